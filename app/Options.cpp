@@ -1,0 +1,70 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+template <class T>
+T Number(const std::string& flag, const std::string& text) {
+    T v{};
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || p != end) throw std::invalid_argument(flag + ": \"" + text + "\" is not a valid number");
+    return v;
+}
+}  // namespace
+
+const char* UsageText() {
+    return "usage: kinetic [options]\n"
+           "  --headless            no window, no GL, silent audio\n"
+           "  --scene NAME|INDEX    scene to start (default: build-list index 0)\n"
+           "  --frames N            stop after N frames\n"
+           "  --dt SECONDS          fixed frame time (reproducible runs)\n"
+           "  --seed N              random seed (default 1)\n"
+           "  --data-dir DIR        where the settings store lives\n"
+           "  --input FILE          timed input script\n"
+           "  --trace FIELDS        JSON line per frame: Object:Component.field,...\n"
+           "  --screenshot FILE     write a PNG of frame --at-frame N\n"
+           "  --at-frame N          the frame for --screenshot\n"
+           "  --touch               emulate touches with the mouse (shows the touch controls)\n"
+           "  --help                this text\n";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--touch") o.touch = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--scene") o.scene = value();
+        else if (a == "--frames") {
+            o.frames = Number<long>(a, value());
+            if (*o.frames < 0) throw std::invalid_argument("--frames must not be negative");
+        } else if (a == "--dt") {
+            o.dt = Number<float>(a, value());
+            if (!(*o.dt > 0 && *o.dt <= 1)) throw std::invalid_argument("--dt must be in (0, 1] seconds");
+        } else if (a == "--seed") o.seed = Number<std::uint64_t>(a, value());
+        else if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--input") o.inputFile = value();
+        else if (a == "--trace") o.trace = value();
+        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--at-frame") {
+            o.atFrame = Number<long>(a, value());
+            if (o.atFrame < 0) throw std::invalid_argument("--at-frame must not be negative");
+        } else throw std::invalid_argument("unknown argument \"" + a + "\"");
+    }
+    if (!o.screenshot.empty() && o.atFrame < 0) throw std::invalid_argument("--screenshot needs --at-frame N");
+    if (o.atFrame >= 0 && o.screenshot.empty()) throw std::invalid_argument("--at-frame needs --screenshot FILE");
+    if (!o.screenshot.empty() && o.headless) throw std::invalid_argument("--screenshot needs a window (drop --headless)");
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,67 @@
+#pragma once
+#include <string>
+#include <typeindex>
+
+#include "engine/core/Object.h"
+
+namespace engine::core {
+
+class GameObject;
+class Transform;
+class World;
+struct TypeInfo;
+
+// The reflected type registered for a C++ type, or null.
+const TypeInfo* FindTypeInfo(std::type_index type);
+
+// Something attached to a GameObject. Engine components (bodies, colliders,
+// renderers, sources) override the lifecycle hooks to register with their subsystem.
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    World& world() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const { return tag() == t; }
+
+    // The reflected type of this component (set when it is attached).
+    const TypeInfo* type() const { return type_; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Lifecycle, called by the world. Awake once when the object first becomes
+    // active in the hierarchy; OnEnable/OnDisable each time it becomes (in)active
+    // (and, for behaviours, when enabled changes); OnDestroy once on removal.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Called when the object's transform (or a parent's) has been moved by code.
+    virtual void OnTransformChanged() {}
+    // Called when the object's layer changes.
+    virtual void OnLayerChanged() {}
+
+    // Components with an on/off switch (behaviours, colliders, renderers, sources) use
+    // this flag; OnEnable/OnDisable follow it while the object is active.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class Transform;
+    GameObject* gameObject_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledNotified_ = false;  // OnEnable was sent and OnDisable not yet
+    bool destroyed_ = false;
+};
+
+}  // namespace engine::core

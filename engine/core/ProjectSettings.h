@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Vec3.h"
+#include "engine/core/Reflection.h"
+
+namespace engine::core {
+
+struct QualityPreset {
+    std::string name;
+    float resolutionScale = 1.0f;
+    bool shadows = false;
+    int msaa = 0;
+};
+
+// content/project.json: build list, layers, tags, collision matrix, physics, quality, input.
+struct ProjectSettings {
+    std::vector<std::string> buildList;            // index -> scene name
+    std::array<std::string, 32> layers;            // empty = unnamed
+    std::vector<std::string> tags;                 // includes the built-in "Untagged"
+    std::array<std::uint32_t, 32> collisionMask;   // row per layer: which layers it collides with
+    common::Vec3 gravity{0, -9.81f, 0};
+    float fixedDeltaTime = 0.02f;
+    float bounceThreshold = 2.0f;
+    float sleepThreshold = 0.005f;
+    float defaultMaxAngularSpeed = 50.0f;
+    int solverIterations = 6;
+    bool queriesHitTriggers = true;
+    std::vector<QualityPreset> quality;
+    int defaultQuality = 2;
+    std::vector<std::string> axes;                 // input rig axis names
+    std::vector<std::string> buttons;              // input rig button names
+    Json raw;                                      // the whole file, for subsystems' own sections
+
+    ProjectSettings();
+    // Throws ContentError naming the file and the entry at fault.
+    static ProjectSettings Load(const std::filesystem::path& file);
+
+    std::optional<int> LayerIndex(std::string_view name) const;
+    std::optional<int> SceneIndex(std::string_view name) const;
+    bool HasTag(std::string_view tag) const;
+    bool LayersCollide(int a, int b) const { return (collisionMask[a] >> b) & 1u; }
+};
+
+}  // namespace engine::core

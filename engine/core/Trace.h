@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Reflection.h"
+
+namespace engine::core {
+
+class World;
+
+// Per-frame JSON lines of reflected fields, for replaying and checking runs:
+//   {"frame":12,"time":0.24,"Player:PlayerMovement.grounded":true}
+// A field spec is "Object:Component.field" ("Object" may be a path "Root/Child").
+// Missing objects or components give null for that frame.
+class Trace {
+public:
+    // Throws ContentError for a malformed spec list (comma separated).
+    explicit Trace(std::string_view specs);
+    Json Sample(World& world) const;
+    const std::vector<std::string>& specs() const { return specs_; }
+
+private:
+    struct Spec {
+        std::string object, component, field;
+    };
+    std::vector<std::string> specs_;
+    std::vector<Spec> parsed_;
+};
+
+}  // namespace engine::core

@@ -1,0 +1,201 @@
+#include "engine/core/Transform.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine::core {
+
+using common::Quat;
+using common::Vec3;
+
+namespace {
+Vec3 Inverse(Vec3 s) {
+    auto inv = [](float v) { return v == 0 ? 0.0f : 1.0f / v; };
+    return {inv(s.x), inv(s.y), inv(s.z)};
+}
+
+// Rotation whose forward (+Z) is `f` and whose up leans toward `up`.
+Quat LookRotationOf(Vec3 forward, Vec3 up) {
+    Vec3 f = forward.normalized();
+    if (f.sqrMagnitude() == 0) return Quat::identity();
+    Vec3 r = common::cross(up, f).normalized();
+    if (r.sqrMagnitude() == 0) {
+        // Looking straight along `up`: any right vector will do.
+        r = common::cross(Vec3::forward(), f).normalized();
+        if (r.sqrMagnitude() == 0) r = Vec3::right();
+    }
+    Vec3 u = common::cross(f, r);
+    // Matrix with columns (r, u, f) to quaternion.
+    const float m00 = r.x, m01 = u.x, m02 = f.x;
+    const float m10 = r.y, m11 = u.y, m12 = f.y;
+    const float m20 = r.z, m21 = u.z, m22 = f.z;
+    const float trace = m00 + m11 + m22;
+    Quat q;
+    if (trace > 0) {
+        float s = std::sqrt(trace + 1.0f) * 2;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+        float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
+        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
+        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return q.normalized();
+}
+}  // namespace
+
+void Transform::Changed() {
+    GameObject& go = gameObject();
+    for (auto& c : go.components_)
+        if (!c->destroyed_) c->OnTransformChanged();
+    for (Transform* child : children_) child->Changed();
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Changed();
+}
+void Transform::SetLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    Changed();
+}
+void Transform::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Changed();
+}
+void Transform::SetLocalPositionAndRotation(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+    Changed();
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 inParent = localPosition_ + localRotation_ * common::scale(localScale_, local);
+    return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+    return common::scale(Inverse(localScale_), localRotation_.inverse() * (inParent - localPosition_));
+}
+Vec3 Transform::TransformVector(Vec3 local) const {
+    Vec3 inParent = localRotation_ * common::scale(localScale_, local);
+    return parent_ ? parent_->TransformVector(inParent) : inParent;
+}
+Vec3 Transform::InverseTransformVector(Vec3 world) const {
+    Vec3 inParent = parent_ ? parent_->InverseTransformVector(world) : world;
+    return common::scale(Inverse(localScale_), localRotation_.inverse() * inParent);
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Vec3 Transform::lossyScale() const {
+    return parent_ ? common::scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Transform::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->rotation().inverse() * q : q); }
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+    SetLocalPositionAndRotation(parent_ ? parent_->InverseTransformPoint(p) : p,
+                                parent_ ? parent_->rotation().inverse() * q : q);
+}
+void Transform::SetForward(Vec3 f) { SetRotation(LookRotationOf(f, Vec3::up())); }
+
+void Transform::Rotate(Vec3 euler, bool worldSpace) {
+    Quat r = Quat::fromEuler(euler);
+    if (worldSpace) SetRotation(r * rotation());
+    else SetLocalRotation(localRotation_ * r);
+}
+void Transform::Rotate(Vec3 axis, float degrees, bool worldSpace) {
+    Quat r = Quat::angleAxis(degrees, axis);
+    if (worldSpace) SetRotation(r * rotation());
+    else SetLocalRotation(localRotation_ * r);
+}
+void Transform::Translate(Vec3 delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
+}
+void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) { SetRotation(LookRotationOf(worldPoint - position(), worldUp)); }
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+Transform* Transform::GetChild(int i) const {
+    if (i < 0 || i >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(i)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    for (size_t i = 0; i < parent_->children_.size(); ++i)
+        if (parent_->children_[i] == this) return static_cast<int>(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int i) {
+    if (!parent_) return;
+    auto& v = parent_->children_;
+    std::erase(v, this);
+    i = std::clamp(i, 0, static_cast<int>(v.size()));
+    v.insert(v.begin() + i, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : t->children_)
+            if (c->gameObject().name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
+    const Vec3 wp = position();
+    const Quat wr = rotation();
+    const Vec3 ws = lossyScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorldPose) {
+        localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+        localRotation_ = (parent_ ? parent_->rotation().inverse() * wr : wr).normalized();
+        localScale_ = parent_ ? common::scale(ws, Inverse(parent_->lossyScale())) : ws;
+    }
+    gameObject().UpdateActiveInHierarchy();
+    Changed();
+}
+
+KINETIC_TYPE(Transform, Component) {
+    t.property<Vec3>("localPosition", &Transform::localPosition, &Transform::SetLocalPosition);
+    t.property<Quat>("localRotation", &Transform::localRotation, &Transform::SetLocalRotation);
+    t.property<Vec3>("localScale", &Transform::localScale, &Transform::SetLocalScale);
+    t.property<Vec3>("position", &Transform::position, &Transform::SetPosition);
+    t.property<Vec3>("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles);
+    t.property<Vec3>("forward", &Transform::forward, &Transform::SetForward);
+}
+
+}  // namespace engine::core

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Event.h"
+#include "tests/engine/core/Fixture.h"
+
+using namespace engine::core;
+using coretest::MakeWorld;
+using coretest::Probe;
+
+namespace {
+std::vector<std::string> J() { return Probe::journal(); }
+}
+
+TEST(Lifecycle, RunsAwakeEnableStartThenFixedUpdateLateInFrameOrder) {
+    auto w = MakeWorld();
+    auto& go = w->CreateObject("P");
+    auto& p = go.AddComponent<Probe>();
+    p.label = "p";
+    p.logFrames = true;
+    // Awake and OnEnable at once; Start waits for the next frame.
+    EXPECT_EQ(J(), (std::vector<std::string>{"probe:Awake", "probe:OnEnable"}));
+    Probe::journal().clear();
+    w->Step(0.02f);
+    EXPECT_EQ(J(), (std::vector<std::string>{"p:Start", "p:FixedUpdate", "p:Update", "p:LateUpdate"}));
+}
+
+TEST(Lifecycle, StartRunsBeforeTheFirstUpdateAndFixedUpdateOfAnObjectMadeDuringUpdate) {
+    auto w = MakeWorld();
+    struct Spawner : Behaviour {
+        Probe* made = nullptr;
+        void Update() override {
+            if (!made) {
+                made = &world().CreateObject("late").AddComponent<Probe>();
+                made->label = "late";
+                made->logFrames = true;
+            }
+        }
+    };
+    auto& s = w->CreateObject("S").AddComponent<Spawner>();
+    w->Step(0.01f);  // no fixed step this frame; the spawn happens in Update
+    ASSERT_NE(s.made, nullptr);
+    auto j = J();
+    // Start came in the delayed phase after Update, before any of its updates.
+    auto start = std::find(j.begin(), j.end(), "late:Start");
+    ASSERT_NE(start, j.end());
+    EXPECT_EQ(std::count(j.begin(), j.end(), "late:Update"), 0);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "late:LateUpdate"), 1);
+    Probe::journal().clear();
+    w->Step(0.01f);
+    EXPECT_EQ(J(), (std::vector<std::string>{"late:FixedUpdate", "late:Update", "late:LateUpdate"}));
+}
+
+TEST(Lifecycle, ActivationSendsEnableAndDisableDownTheHierarchy) {
+    auto w = MakeWorld();
+    auto& parent = w->CreateObject("Parent");
+    auto& child = w->CreateObject("Child", &parent.transform());
+    child.AddComponent<Probe>().label = "c";
+    Probe::journal().clear();
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    child.SetActive(false);
+    parent.SetActive(true);  // child stays off by its own flag
+    EXPECT_FALSE(child.activeInHierarchy());
+    child.SetActive(true);
+    EXPECT_EQ(J(), (std::vector<std::string>{"c:OnDisable", "c:OnEnable"}));
+    // Disabling the component alone stops its updates but not its object.
+    auto* p = child.GetComponent<Probe>();
+    p->SetEnabled(false);
+    w->Step(0.02f);
+    EXPECT_EQ(p->updateCalls, 0);
+    EXPECT_FALSE(p->started());
+    p->SetEnabled(true);
+    w->Step(0.02f);
+    EXPECT_TRUE(p->started());
+    EXPECT_EQ(p->updateCalls, 1);
+}
+
+TEST(Lifecycle, AwakeWaitsUntilAnInactiveObjectIsFirstActivated) {
+    auto w = MakeWorld();
+    auto& go = w->CreateObject("Off");
+    go.SetActive(false);
+    go.AddComponent<Probe>().label = "off";
+    EXPECT_TRUE(J().empty());
+    go.SetActive(true);
+    EXPECT_EQ(J(), (std::vector<std::string>{"off:Awake", "off:OnEnable"}));
+}
+
+TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheLoopAndHandlesThenReadEmpty) {
+    auto w = MakeWorld();
+    auto& go = w->CreateObject("Doomed");
+    auto& child = w->CreateObject("Kid", &go.transform());
+    auto& p = go.AddComponent<Probe>();
+    p.label = "d";
+    child.AddComponent<Probe>().label = "k";
+    Ref<GameObject> ref(&go);
+    Ref<Probe> probeRef(&p);
+    Ref<GameObject> kidRef(&child);
+    w->Step(0.02f);
+    Probe::journal().clear();
+    w->Destroy(go);
+    EXPECT_TRUE(ref);  // still there until the loop ends
+    EXPECT_TRUE(go.destroyPending());
+    w->Step(0.02f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(probeRef);
+    EXPECT_FALSE(kidRef);
+    EXPECT_EQ(J(), (std::vector<std::string>{"d:OnDisable", "k:OnDisable", "d:OnDestroy", "k:OnDestroy"}));
+    EXPECT_EQ(w->Find("Doomed"), nullptr);
+}
+
+TEST(Lifecycle, DelayedDestroyCountsScaledTime) {
+    auto w = MakeWorld();
+    auto& go = w->CreateObject("Later");
+    Ref<GameObject> ref(&go);
+    w->Destroy(go, 0.1f);
+    w->time().SetTimeScale(0.5f);
+    for (int i = 0; i < 9; ++i) w->Step(0.02f);  // 0.09 s scaled
+    EXPECT_TRUE(ref);
+    for (int i = 0; i < 2; ++i) w->Step(0.02f);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Lifecycle, DestroyImmediateAndComponentRemoval) {
+    auto w = MakeWorld();
+    auto& go = w->CreateObject("Now");
+    auto& p = go.AddComponent<Probe>();
+    Ref<Probe> pr(&p);
+    w->Destroy(p);
+    w->Step(0.02f);
+    EXPECT_FALSE(pr);
+    EXPECT_EQ(go.GetComponent<Probe>(), nullptr);
+    Ref<GameObject> gr(&go);
+    w->DestroyImmediate(go);
+    EXPECT_FALSE(gr);
+}
+
+TEST(Lifecycle, ParentingKeepsOrResetsTheWorldPose) {
+    auto w = MakeWorld();
+    auto& a = w->CreateObject("A");
+    a.transform().SetPosition({10, 0, 0});
+    a.transform().SetEulerAngles({0, 90, 0});
+    auto& b = w->CreateObject("B");
+    b.transform().SetPosition({10, 0, 1});
+    b.transform().SetParent(&a.transform(), true);
+    EXPECT_TRUE(b.transform().position() == common::Vec3(10, 0, 1));
+    // Local pose: one unit ahead of an object turned to +X is one unit to its left.
+    EXPECT_TRUE(b.transform().localPosition() == common::Vec3(-1, 0, 0));
+    auto& c = w->CreateObject("C");
+    c.transform().SetLocalPosition({0, 0, 2});
+    c.transform().SetParent(&a.transform(), false);
+    EXPECT_TRUE(c.transform().position() == common::Vec3(12, 0, 0));
+    EXPECT_EQ(a.transform().childCount(), 2);
+    EXPECT_EQ(a.transform().GetChild(0), &b.transform());
+    EXPECT_EQ(a.transform().GetChild(1), &c.transform());
+    EXPECT_EQ(a.transform().GetChild(2), nullptr);
+}
+
+TEST(Lifecycle, ComponentLookupsOnObjectChildrenAndParents) {
+    auto w = MakeWorld();
+    auto& root = w->CreateObject("Root");
+    auto& mid = w->CreateObject("Mid", &root.transform());
+    auto& leaf = w->CreateObject("Leaf", &mid.transform());
+    auto& p = leaf.AddComponent<Probe>();
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(), &p);
+    EXPECT_EQ(leaf.GetComponentInParent<Probe>(), &p);
+    EXPECT_EQ(root.GetComponent<Probe>(), nullptr);
+    auto& q = root.AddComponent<Probe>();
+    EXPECT_EQ(leaf.GetComponentInParent<Probe>(), &p);
+    EXPECT_EQ(mid.GetComponentInParent<Probe>(), &q);
+    mid.SetActive(false);
+    EXPECT_EQ(root.GetComponentsInChildren<Probe>().size(), 1u);
+    EXPECT_EQ(root.GetComponentsInChildren<Probe>(true).size(), 2u);
+    EXPECT_EQ(w->FindObjectOfType<Probe>(), &q);
+    EXPECT_EQ(w->Find("Root/Mid/Leaf"), nullptr);  // inactive
+    mid.SetActive(true);
+    EXPECT_EQ(w->Find("Root/Mid/Leaf"), &leaf);
+}
+
+TEST(Lifecycle, EventsToleratChangesWhileRaised) {
+    Event e;
+    int a = 0, b = 0;
+    Event::Connection cb = 0;
+    auto ca = e.Subscribe([&] {
+        ++a;
+        e.Unsubscribe(cb);
+    });
+    cb = e.Subscribe([&] { ++b; });
+    e.Raise();
+    e.Raise();
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 0);  // removed by the first handler before it ran
+    e.Unsubscribe(ca);
+    EXPECT_EQ(e.count(), 0u);
+}
