@@ -10,6 +10,9 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
+#include "engine/services/RecordingUrlOpener.h"
+#include "engine/services/SystemUrlOpener.h"
+#include "engine/storage/StorageSubsystem.h"
 
 using namespace engine::core;
 
@@ -17,6 +20,13 @@ namespace {
 
 int Run(const app::Options& opt) {
     World world({.contentDir = DefaultContentDir(), .headless = opt.headless, .seed = opt.seed});
+
+    world.AddSubsystem<engine::storage::StorageSubsystem>(world, opt.dataDir);
+    // Headless runs record outside addresses instead of opening a browser.
+    engine::services::SystemUrlOpener systemOpener([&world](std::string_view l) { world.log().Line(l); });
+    engine::services::RecordingUrlOpener recordingOpener;
+    world.Provide<engine::services::UrlOpener>(opt.headless ? static_cast<engine::services::UrlOpener*>(&recordingOpener)
+                                                            : &systemOpener);
 
     std::optional<Trace> trace;
     if (!opt.trace.empty()) trace.emplace(opt.trace);

@@ -15,7 +15,9 @@ struct Quat {
     static Quat fromEuler(float pitch, float yaw, float roll);
     static Quat fromEuler(Vec3 e) { return fromEuler(e.x, e.y, e.z); }
     static Quat angleAxis(float degrees, Vec3 axis);
-    // Each component in [-0.0057, 360 - 0.0057) degrees.
+    // Each component in [-0.0057, 360 - 0.0057) degrees. Within about 0.057 degrees of
+    // looking straight up or down the pitch reads 270 or 90, the roll 0, and the whole
+    // turn about the vertical goes to yaw.
     Vec3 euler() const;
     Quat inverse() const { return {-x, -y, -z, w}; }
     Quat normalized() const;

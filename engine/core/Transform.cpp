@@ -16,38 +16,6 @@ Vec3 Inverse(Vec3 s) {
     return {inv(s.x), inv(s.y), inv(s.z)};
 }
 
-// Rotation whose forward (+Z) is `f` and whose up leans toward `up`.
-Quat LookRotationOf(Vec3 forward, Vec3 up) {
-    Vec3 f = forward.normalized();
-    if (f.sqrMagnitude() == 0) return Quat::identity();
-    Vec3 r = common::cross(up, f).normalized();
-    if (r.sqrMagnitude() == 0) {
-        // Looking straight along `up`: any right vector will do.
-        r = common::cross(Vec3::forward(), f).normalized();
-        if (r.sqrMagnitude() == 0) r = Vec3::right();
-    }
-    Vec3 u = common::cross(f, r);
-    // Matrix with columns (r, u, f) to quaternion.
-    const float m00 = r.x, m01 = u.x, m02 = f.x;
-    const float m10 = r.y, m11 = u.y, m12 = f.y;
-    const float m20 = r.z, m21 = u.z, m22 = f.z;
-    const float trace = m00 + m11 + m22;
-    Quat q;
-    if (trace > 0) {
-        float s = std::sqrt(trace + 1.0f) * 2;
-        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
-    } else if (m00 > m11 && m00 > m22) {
-        float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
-        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
-    } else if (m11 > m22) {
-        float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
-        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
-    } else {
-        float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
-        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
-    }
-    return q.normalized();
-}
 }  // namespace
 
 void Transform::Changed() {
@@ -104,7 +72,7 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetLocalPositionAndRotation(parent_ ? parent_->InverseTransformPoint(p) : p,
                                 parent_ ? parent_->rotation().inverse() * q : q);
 }
-void Transform::SetForward(Vec3 f) { SetRotation(LookRotationOf(f, Vec3::up())); }
+void Transform::SetForward(Vec3 f) { SetRotation(common::LookRotation(f, Vec3::up())); }
 
 void Transform::Rotate(Vec3 euler, bool worldSpace) {
     Quat r = Quat::fromEuler(euler);
@@ -119,7 +87,7 @@ void Transform::Rotate(Vec3 axis, float degrees, bool worldSpace) {
 void Transform::Translate(Vec3 delta, bool worldSpace) {
     SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
 }
-void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) { SetRotation(LookRotationOf(worldPoint - position(), worldUp)); }
+void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) { SetRotation(common::LookRotation(worldPoint - position(), worldUp)); }
 
 Transform& Transform::root() {
     Transform* t = this;
