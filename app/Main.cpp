@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Trace.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/services/RecordingUrlOpener.h"
 #include "engine/services/SystemUrlOpener.h"
@@ -22,6 +23,7 @@ int Run(const app::Options& opt) {
     World world({.contentDir = DefaultContentDir(), .headless = opt.headless, .seed = opt.seed});
 
     world.AddSubsystem<engine::storage::StorageSubsystem>(world, opt.dataDir);
+    world.AddSubsystem<engine::audio::AudioSystem>(world, engine::audio::AudioOptions{});
     // Headless runs record outside addresses instead of opening a browser.
     engine::services::SystemUrlOpener systemOpener([&world](std::string_view l) { world.log().Line(l); });
     engine::services::RecordingUrlOpener recordingOpener;
