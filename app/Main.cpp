@@ -11,6 +11,9 @@
 #include "engine/core/Trace.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/services/RecordingUrlOpener.h"
 #include "engine/services/SystemUrlOpener.h"
 #include "engine/storage/StorageSubsystem.h"
@@ -24,6 +27,13 @@ int Run(const app::Options& opt) {
 
     world.AddSubsystem<engine::storage::StorageSubsystem>(world, opt.dataDir);
     world.AddSubsystem<engine::audio::AudioSystem>(world, engine::audio::AudioOptions{});
+    // Input polls the window's events, so it comes after the renderer that opens it;
+    // the UI draws over the scene, so it comes last.
+    engine::input::InputOptions inputOptions;
+    inputOptions.emulateTouchFromMouse = opt.touch;
+    auto& input = world.AddSubsystem<engine::input::Input>(world, inputOptions);
+    if (!opt.inputFile.empty()) input.SetScript(engine::input::InputScript::Load(opt.inputFile));
+    world.AddSubsystem<engine::ui::UiSystem>(world);
     // Headless runs record outside addresses instead of opening a browser.
     engine::services::SystemUrlOpener systemOpener([&world](std::string_view l) { world.log().Line(l); });
     engine::services::RecordingUrlOpener recordingOpener;

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::input {
+
+// A timed input script: what the headless runner (`--input FILE`) and tests feed the
+// input rig instead of (or on top of) devices.
+//
+// Format: one command per line; '#' starts a comment; blank lines are ignored.
+// Each line starts with a frame `N` or an inclusive frame range `A-B`.
+//
+// Frames count the world's frames from 0: frame N is the world's (N+1)-th World::Step,
+// the one during which Time::frameCount reads N+1 (Input::frame() tells the current
+// one). Commands of a frame take effect when that frame starts (in the input poll,
+// before its fixed steps and Update), in file order; frames already past when the
+// script is set are skipped.
+//
+//   N press BUTTON          BUTTON goes down at N and stays held until released
+//   N release BUTTON        BUTTON goes up at N
+//   N tap BUTTON            down at N, up at N+1
+//   A-B hold BUTTON         down at A, up at B+1  (a single frame N is a tap)
+//   N axis AXIS VALUE       AXIS reads VALUE from N until another axis command for it
+//   A-B axis AXIS VALUE     AXIS reads VALUE for frames A..B, then 0 again
+//   N look DX DY            adds (DX, DY) to "Mouse X"/"Mouse Y" for frame N only
+//   A-B look DX DY          the same on every frame A..B
+//   N key KEY down|up|tap   a keyboard key (KeyCode names: E, Space, LeftShift, UpArrow, 1...)
+//   A-B key KEY hold        held for frames A..B
+//   N mouse I down|up|tap   mouse button I (0 left, 1 right, 2 middle); A-B mouse I hold
+//   N touch down X Y [F]    finger F (default 0) lands at pixel (X, Y), origin top-left
+//   N touch move X Y [F]    finger F moves to (X, Y)
+//   N touch up [X Y] [F]    finger F lifts (where it is, or at (X, Y))
+//   N quit                  asks the world to quit after frame N
+//
+// BUTTON: Jump, Crouch, Fire1, Cancel, Pickup, Drop. AXIS: Horizontal, Vertical,
+// Mouse X, Mouse Y. Scripted keys and mouse buttons act like the device ones (E also
+// presses Pickup). Scripted buttons combine with devices (either holds the button); a
+// scripted axis value overrides the devices while it is not 0; touches go through the
+// UI and the touch controls like real fingers.
+//
+// Parse errors throw engine::core::ContentError with "SOURCE:LINE: what is wrong".
+class InputScript {
+public:
+    struct Action {
+        enum class Kind {
+            ButtonDown, ButtonUp, KeyDown, KeyUp, MouseDown, MouseUp,
+            Axis, Look, TouchDown, TouchMove, TouchUp, Quit
+        };
+        Kind kind;
+        int index = 0;          // button, key, mouse button, axis or finger
+        float x = 0, y = 0;     // axis value / look delta / touch position
+        bool hasPosition = false;  // touch up with a position
+    };
+    struct Entry {
+        std::int64_t frame;
+        Action action;
+        int line;
+    };
+
+    InputScript() = default;
+    static InputScript Parse(std::string_view text, std::string_view source = "<input>");
+    static InputScript Load(const std::filesystem::path& file);
+
+    // The actions due at `frame`, in file order.
+    std::span<const Entry> At(std::int64_t frame) const;
+    const std::vector<Entry>& entries() const { return entries_; }
+    bool empty() const { return entries_.empty(); }
+
+private:
+    std::vector<Entry> entries_;  // sorted by frame, stable
+};
+
+}  // namespace engine::input

@@ -1,0 +1,49 @@
+#pragma once
+#include "common/Vec2.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Rect.h"
+
+namespace engine::ui {
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+// The root of a UI tree: its children with RectTransforms lay out inside it and are
+// drawn over the 3D scene. ScreenSpaceCamera canvases draw through `worldCamera`
+// (beneath every overlay canvas, and only while that camera's object is active and
+// the component enabled); without a camera they behave as overlays. Within a mode,
+// higher sortingOrder draws on top. Only a canvas without a Canvas above it is a root;
+// a nested Canvas lays out like a plain UI object.
+class Canvas final : public core::Component {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    // The camera component (or any component of the camera's object: "#camera").
+    core::Ref<core::Component> worldCamera;
+    int sortingOrder = 0;
+
+    // Scaling: ConstantPixelSize uses scaleFactor; ScaleWithScreenSize blends the
+    // width and height ratios to referenceResolution in log space by
+    // matchWidthOrHeight (0 = match width, 1 = match height).
+    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    common::Vec2 referenceResolution{1280, 720};
+    float matchWidthOrHeight = 0.5f;
+    float scaleFactor = 1;
+
+    // Screen pixels per canvas unit.
+    float scale() const;
+    // The canvas in canvas units: (0, 0, screen / scale).
+    Rect rect() const;
+    // The screen the canvas covers, in pixels (the input rig's screen).
+    common::Vec2 screenSize() const;
+    bool isRootCanvas() const;
+    // Whether the canvas shows this frame (active, enabled, its camera live in camera mode).
+    bool shown() const;
+    // True when the canvas draws through a camera (beneath the overlays).
+    bool drawsThroughCamera() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine::ui

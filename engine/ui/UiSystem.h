@@ -1,0 +1,90 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Vec2.h"
+#include "engine/core/Object.h"
+#include "engine/core/Subsystem.h"
+#include "engine/input/PointerSink.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine::core {
+class Component;
+class World;
+}  // namespace engine::core
+
+namespace engine::ui {
+
+class Button;
+class Canvas;
+class Slider;
+class UiRenderer;
+
+struct UiOptions {
+    std::filesystem::path fontPath = Font::DefaultPath();
+};
+
+// The UI of one world: canvases, hit-testing and pointer handling for buttons and
+// sliders, and drawing (the touch controls first, then the canvases) over the frame
+// the renderer left in the default framebuffer. Install after the Renderer and the
+// Input (world.AddSubsystem<UiSystem>(world)); it receives the input rig's pointers
+// before the touch controls do. Without a GL context (headless) it draws nothing but
+// layout, hit-testing and bindings work the same.
+class UiSystem final : public core::Subsystem, public input::PointerSink {
+public:
+    explicit UiSystem(core::World& world, UiOptions options = {});
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // The label font; null when it could not be loaded (logged once; text is not drawn).
+    const Font* font() const { return font_.get(); }
+    // The screen in pixels: the input rig's (the GL drawable), else the GL drawable, else 1280 x 720.
+    common::Vec2 screenSize() const;
+
+    struct Hit {
+        core::Component* target = nullptr;  // the raycast target hit
+        Button* button = nullptr;           // the button or slider it belongs to, if any
+        Slider* slider = nullptr;
+    };
+    // The topmost raycast target at a screen point (pixels, origin top-left, y down).
+    std::optional<Hit> Raycast(common::Vec2 screenPoint) const;
+    // Root canvases that show this frame, in draw order.
+    std::vector<Canvas*> canvases() const;
+    // This frame's geometry (what OnRender uploads).
+    void BuildDrawList(UiDrawList& out) const;
+
+    // input::PointerSink
+    bool PointerDown(int id, common::Vec2 position) override;
+    void PointerMove(int id, common::Vec2 position) override;
+    void PointerUp(int id, common::Vec2 position) override;
+
+    void OnRender(core::World& world) override;
+    void OnSceneUnloading(core::World& world) override;
+
+    // Canvases announce themselves while enabled.
+    void AddCanvas(Canvas& c);
+    void RemoveCanvas(Canvas& c);
+
+private:
+    struct Press {
+        int id;
+        core::Ref<Button> button;
+        core::Ref<Slider> slider;
+    };
+    void AddTouchControls(UiDrawList& out) const;
+
+    core::World& world_;
+    std::unique_ptr<Font> font_;
+    std::vector<Canvas*> canvases_;  // enabled, in enabling order
+    std::vector<Press> presses_;
+    std::unique_ptr<UiRenderer> renderer_;
+    bool glFailed_ = false;
+    UiDrawList drawList_;
+};
+
+}  // namespace engine::ui

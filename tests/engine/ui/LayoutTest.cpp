@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/engine/ui/UiProbe.h"
+
+using engine::ui::Canvas;
+using engine::ui::Rect;
+using engine::ui::RectTransform;
+using uitest::UiWorld;
+
+namespace {
+
+std::string Scene(const std::string& canvasFields) {
+    return R"([{ "name": "Canvas", "components": [{ "type": "Canvas" )" + canvasFields + R"( }],
+      "children": [
+        { "name": "Full", "components": [{ "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] }] },
+        { "name": "BottomLeft", "components": [{ "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+            "pivot": [0, 0], "anchoredPosition": [10, 20], "sizeDelta": [100, 50] }] },
+        { "name": "TopRight", "components": [{ "type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
+            "pivot": [1, 1], "anchoredPosition": [-10, -10], "sizeDelta": [200, 80] }] },
+        { "name": "Centre", "components": [{ "type": "RectTransform", "sizeDelta": [300, 100] }] },
+        { "name": "Panel", "components": [{ "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -40] }],
+          "children": [
+            { "name": "Plain", "children": [
+              { "name": "Inset", "components": [{ "type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [1, 0.5],
+                  "sizeDelta": [0, 0] }] } ] } ] }
+      ] }])";
+}
+
+void ExpectRect(const Rect& got, const Rect& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-2f);
+    EXPECT_NEAR(got.y, want.y, 1e-2f);
+    EXPECT_NEAR(got.width, want.width, 1e-2f);
+    EXPECT_NEAR(got.height, want.height, 1e-2f);
+}
+
+}  // namespace
+
+TEST(UiLayout, AnchoredRectsFollowTheCanvasAtEveryScreenSize) {
+    struct Case {
+        common::Vec2 screen;
+        std::string canvasFields;
+        float scale;           // screen pixels per canvas unit
+        float width, height;   // the canvas in canvas units
+    };
+    const Case cases[] = {
+        {{1280, 720}, "", 1, 1280, 720},
+        {{2560, 1440}, "", 2, 1280, 720},
+        // A squarer screen: width and height ratios blended half and half in log space.
+        {{1280, 1024}, "", 1.1925696f, 1073.3124f, 858.6499f},
+        {{1280, 1024}, R"(, "matchWidthOrHeight": 0)", 1, 1280, 1024},
+        {{1280, 1024}, R"(, "matchWidthOrHeight": 1)", 1.4222222f, 900, 720},
+        {{1920, 1080}, R"(, "scaleMode": "ConstantPixelSize", "scaleFactor": 2)", 2, 960, 540},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y) + c.canvasFields);
+        UiWorld w(c.screen);
+        w.Load(Scene(c.canvasFields));
+        auto rect = [&](const char* path) { return w.world->Find(path)->GetComponent<RectTransform>()->rect(); };
+        const Canvas* canvas = w.world->FindObjectOfType<Canvas>();
+        EXPECT_NEAR(canvas->scale(), c.scale, 1e-4f);
+        const float W = c.width, H = c.height;
+
+        ExpectRect(rect("Canvas/Full"), {0, 0, W, H});
+        ExpectRect(rect("Canvas/BottomLeft"), {10, 20, 100, 50});
+        ExpectRect(rect("Canvas/TopRight"), {W - 210, H - 90, 200, 80});
+        ExpectRect(rect("Canvas/Centre"), {W / 2 - 150, H / 2 - 50, 300, 100});
+        // Children lay out in the nearest parent with a RectTransform, through plain objects.
+        ExpectRect(rect("Canvas/Panel/Plain/Inset"), {20 + (W - 40) / 2, 20, (W - 40) / 2, (H - 40) / 2});
+        // On screen everything is scaled by the canvas.
+        const auto* topRight = w.world->Find("Canvas/TopRight")->GetComponent<RectTransform>();
+        ExpectRect(topRight->screenRect(), {(W - 210) * c.scale, (H - 90) * c.scale, 200 * c.scale, 80 * c.scale});
+        EXPECT_EQ(topRight->canvas(), canvas);
+    }
+}
+
+TEST(UiLayout, ChangedFieldsTakeEffectOnTheNextQuery) {
+    UiWorld w;
+    w.Load(Scene(""));
+    auto* panel = w.world->Find("Canvas/Panel")->GetComponent<RectTransform>();
+    auto* inset = w.world->Find("Canvas/Panel/Plain/Inset")->GetComponent<RectTransform>();
+    panel->sizeDelta = {-200, -200};
+    ExpectRect(inset->rect(), {100 + 540, 100, 540, 260});
+    w.input->SetScreen({640, 360}, 96);  // half the reference: the canvas keeps its units
+    ExpectRect(inset->rect(), {100 + 540, 100, 540, 260});
+    ExpectRect(inset->screenRect(), {320, 50, 270, 130});
+}
