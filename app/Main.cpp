@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/services/RecordingUrlOpener.h"
@@ -27,6 +28,9 @@ int Run(const app::Options& opt) {
 
     world.AddSubsystem<engine::storage::StorageSubsystem>(world, opt.dataDir);
     world.AddSubsystem<engine::audio::AudioSystem>(world, engine::audio::AudioOptions{});
+    engine::render::RendererSettings rs;
+    rs.headless = opt.headless;
+    auto& renderer = world.AddSubsystem<engine::render::Renderer>(world, rs);
     // Input polls the window's events, so it comes after the renderer that opens it;
     // the UI draws over the scene, so it comes last.
     engine::input::InputOptions inputOptions;
@@ -63,7 +67,14 @@ int Run(const app::Options& opt) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (frame == opt.atFrame) renderer.RequestScreenshot(opt.screenshot);
         world.Step(dt);
+        // Without vertical sync the frame rate is held to the target by sleeping.
+        if (!opt.headless && !fixedStep && renderer.vSyncCount() == 0 && renderer.targetFrameRate() > 0) {
+            const auto budget = std::chrono::duration<float>(1.0f / static_cast<float>(renderer.targetFrameRate()));
+            const auto spent = Clock::now() - last;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
         if (trace) std::cout << trace->Sample(world).dump() << '\n';
         if (world.quitRequested()) break;
     }
@@ -89,6 +100,9 @@ int main(int argc, char** argv) {
         return Run(opt);
     } catch (const ContentError& e) {
         std::fprintf(stderr, "kinetic: bad content: %s\n", e.what());
+        return 1;
+    } catch (const engine::render::RendererError& e) {
+        std::fprintf(stderr, "kinetic: %s\n", e.what());
         return 1;
     }
 }

@@ -1,0 +1,80 @@
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "engine/render/WindowPrivate.h"
+
+namespace engine::render {
+
+namespace {
+std::string SdlError() {
+    const char* e = SDL_GetError();
+    return e && *e ? e : "no reason given";
+}
+}  // namespace
+
+Window::Window(const RendererSettings& s) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw RendererError("cannot open a display (SDL video: " + SdlError() +
+                            "); run with --headless or set DISPLAY");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
+                               flags);
+    if (!window_) {
+        const std::string why = SdlError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw RendererError("cannot create a " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                            " OpenGL window: " + why);
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_ || epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
+        const std::string why = context_ ? "the driver offers OpenGL " + std::to_string(epoxy_gl_version() / 10) +
+                                               "." + std::to_string(epoxy_gl_version() % 10)
+                                         : SdlError();
+        if (context_) SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw RendererError("cannot get an OpenGL 3.3 core context: " + why);
+    }
+    SetSwapInterval(s.vSyncCount);
+}
+
+Window::~Window() {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+float Window::dpiScale() const {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    return w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+}
+
+float Window::displayDpi() const {
+    float ddpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) return ddpi;
+    return 96.0f * dpiScale();
+}
+
+void Window::SetFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::SetSwapInterval(int interval) {
+    // Not every driver lets the interval be chosen (Xvfb); the frame loop paces itself then.
+    SDL_GL_SetSwapInterval(interval > 0 ? 1 : 0);
+}
+
+}  // namespace engine::render
