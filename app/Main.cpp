@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/UiSystem.h"
@@ -27,6 +28,7 @@ int Run(const app::Options& opt) {
     World world({.contentDir = DefaultContentDir(), .headless = opt.headless, .seed = opt.seed});
 
     world.AddSubsystem<engine::storage::StorageSubsystem>(world, opt.dataDir);
+    world.AddSubsystem<engine::physics::PhysicsWorld>(world);
     world.AddSubsystem<engine::audio::AudioSystem>(world, engine::audio::AudioOptions{});
     engine::render::RendererSettings rs;
     rs.headless = opt.headless;

@@ -31,7 +31,9 @@ World::World(WorldConfig config, ProjectSettings project)
 
 World::~World() {
     // Objects go first (their OnDisable/OnDestroy may still reach subsystems), then
-    // routines, then the subsystems in reverse order of installation.
+    // routines, then the subsystems in reverse order of installation. Subsystems hear
+    // of it first so that they can skip per-object work for a world that is ending.
+    for (auto& s : subsystems_) s->OnSceneUnloading(*this);
     std::vector<GameObject*> roots = rootObjects();
     RemoveObjectsNow(roots);
     routines_.clear();

@@ -1,0 +1,164 @@
+#include <LinearMath/btTransformUtil.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/PhysicsPrivate.h"
+#include "engine/physics/SpringJoint.h"
+
+namespace engine::physics {
+
+// One fixed step: stored pushes, gravity and drag in our order (Bullet's own gravity and
+// damping are off), joints, exactly one Bullet step of `dt`, poses back into transforms,
+// then trigger and contact callbacks.
+void PhysicsWorld::Impl::Step(float dt) {
+    if (!(dt > 0)) return;
+    RestorePhysicsPoses();
+    Flush();
+    PreStep(dt);
+    // After the pushes and gravity, so the implicit springs balance them exactly.
+    StepJoints(dt);
+    dynamics.stepSimulation(dt, 0, dt);
+    ++stepIndex;
+    if (optimizeInSteps > 0 && --optimizeInSteps == 0) broadphase.m_sets[1].optimizeTopDown();  // the resting tree
+    WritePoses();
+    CollectAndDispatch();
+}
+
+void PhysicsWorld::Impl::PreStep(float dt) {
+    for (Rigidbody* rb : bodies) {
+        BodyState& st = *rb->state();
+        if (!st.inWorld) continue;
+        btRigidBody& b = *st.body;
+        if (st.movePosition || st.moveRotation) {
+            btTransform pose = b.getWorldTransform();
+            if (st.movePosition) pose.setOrigin(*st.movePosition);
+            if (st.moveRotation) pose.setRotation(*st.moveRotation);
+            st.movePosition.reset();
+            st.moveRotation.reset();
+            b.setWorldTransform(pose);
+            // A kinematic body sweeps from its last pose (Bullet derives its velocity from
+            // the two poses); a dynamic one is placed.
+            if (!rb->isKinematic()) {
+                b.setInterpolationWorldTransform(pose);
+                b.activate(true);
+                st.currentPose = pose;
+            }
+            b.updateInertiaTensor();
+            SetTransformPose(*rb, pose);
+        }
+        const bool pushed = st.pushed;
+        const btVector3 linStep = st.linPerStep, linSec = st.linPerSecond;
+        const btVector3 angStep = st.angPerStep, angSec = st.angPerSecond;
+        st.linPerStep = st.linPerSecond = st.angPerStep = st.angPerSecond = btVector3(0, 0, 0);
+        st.pushed = false;
+        if (rb->isKinematic()) continue;
+        if (pushed) b.activate(true);
+        st.activeBeforeStep = b.isActive();
+        st.previousPose = b.getWorldTransform();
+        if (!st.activeBeforeStep) {
+            st.preSolveVelocity = btVector3(0, 0, 0);
+            continue;
+        }
+        btVector3 v = b.getLinearVelocity() + linStep + linSec * dt;
+        if (rb->useGravity) v += gravity * dt;
+        v *= std::max(0.0f, 1.0f - rb->drag * dt);
+        btVector3 w(0, 0, 0);
+        if (!rb->freezeRotation()) {
+            w = (b.getAngularVelocity() + angStep + angSec * dt) * std::max(0.0f, 1.0f - rb->angularDrag * dt);
+            const float maxW = rb->maxAngularVelocityOr(defaultMaxAngularVelocity);
+            if (w.length2() > maxW * maxW) w *= maxW / w.length();
+        }
+        b.setLinearVelocity(v);
+        b.setAngularVelocity(w);
+        st.preSolveVelocity = v;
+    }
+    // Triggers carried by a body follow it.
+    for (Collider* c : followers) c->state()->object->setWorldTransform(LeafPose(*c));
+}
+
+void PhysicsWorld::Impl::StepJoints(float dt) {
+    for (Joint* j : joints) {
+        JointState& js = *j->state();
+        Rigidbody* a = j->GetComponent<Rigidbody>();
+        if (!a || !a->state() || !a->state()->inWorld) {
+            js.Release();
+            continue;
+        }
+        Rigidbody* b = j->connectedBody.get();
+        if (b && (!b->state() || !b->state()->inWorld)) b = nullptr;
+        if (auto* spring = dynamic_cast<SpringJoint*>(j)) StepSpring(*this, *spring, *a, b, dt);
+        else if (auto* character = dynamic_cast<CharacterJoint*>(j)) UpdateCharacterJoint(*this, *character, *a, b);
+    }
+}
+
+void PhysicsWorld::Impl::SetTransformPose(Rigidbody& rb, const btTransform& pose) {
+    const bool was = writingPoses;
+    writingPoses = true;
+    rb.transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    writingPoses = was;
+}
+
+void PhysicsWorld::Impl::WritePoses() {
+    for (Rigidbody* rb : bodies) {
+        BodyState& st = *rb->state();
+        if (!st.inWorld) continue;
+        btRigidBody& b = *st.body;
+        if (rb->isKinematic()) {
+            st.preSolveVelocity = b.getLinearVelocity();
+            continue;
+        }
+        if (!st.activeBeforeStep && !b.isActive()) continue;
+        const btTransform& pose = b.getWorldTransform();
+        // A body at rest often does not move by a single bit: spare its transform the news.
+        const bool same = pose.getOrigin() == st.currentPose.getOrigin() && pose.getBasis()[0] == st.currentPose.getBasis()[0] &&
+                          pose.getBasis()[1] == st.currentPose.getBasis()[1] &&
+                          pose.getBasis()[2] == st.currentPose.getBasis()[2];
+        if (same) continue;
+        st.currentPose = pose;
+        SetTransformPose(*rb, pose);
+    }
+}
+
+btTransform RenderPose(const Rigidbody& rb, const engine::core::Time& time) {
+    const BodyState& st = *rb.state();
+    const float alpha = std::clamp(
+        static_cast<float>((time.time - time.fixedTime) / std::max(1e-6f, time.fixedDeltaTime)), 0.0f, 1.0f);
+    if (rb.interpolation == RigidbodyInterpolation::Extrapolate) {
+        btTransform out;
+        btTransformUtil::integrateTransform(st.currentPose, st.body->getLinearVelocity(), st.body->getAngularVelocity(),
+                                            alpha * time.fixedDeltaTime, out);
+        return out;
+    }
+    const common::Quat q =
+        common::Slerp(FromBt(st.previousPose.getRotation()), FromBt(st.currentPose.getRotation()), alpha);
+    const btVector3 p = st.previousPose.getOrigin().lerp(st.currentPose.getOrigin(), alpha);
+    return btTransform(ToBt(q), p);
+}
+
+void PhysicsWorld::Impl::ShowRenderPoses() {
+    for (Rigidbody* rb : bodies) {
+        BodyState& st = *rb->state();
+        if (rb->interpolation == RigidbodyInterpolation::None || rb->isKinematic() || !st.inWorld) continue;
+        if (!st.body->isActive()) continue;  // asleep: the physics pose is the render pose
+        SetTransformPose(*rb, RenderPose(*rb, world.time()));
+        st.renderPoseShown = true;
+        renderPosesShown = true;
+    }
+}
+
+void PhysicsWorld::Impl::RestorePhysicsPoses() {
+    if (!renderPosesShown) return;
+    renderPosesShown = false;
+    for (Rigidbody* rb : bodies) {
+        BodyState& st = *rb->state();
+        if (!st.renderPoseShown) continue;
+        st.renderPoseShown = false;
+        SetTransformPose(*rb, st.currentPose);
+    }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,802 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsPrivate.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace engine::physics {
+
+using common::Vec3;
+using engine::core::Ref;
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (std::uint64_t{a} << 32) | b;
+}
+
+int LayerOf(const Collider& c) { return c.gameObject().layer(); }
+
+void MarkIgnores(btCollisionObject& obj, const ObjectOwner& owner) {
+    bool any = false;
+    for (Collider* c : owner.colliders) any = any || c->state()->ignoreCount > 0;
+    obj.setUserIndex(any ? kHasIgnores : 0);
+}
+
+void CopyMaterial(btCollisionObject& obj, const ObjectOwner& owner) {
+    if (owner.compound || owner.colliders.empty()) {
+        obj.setUserIndex2(-1);  // looked up per child
+        return;
+    }
+    const PhysicMaterial& m = owner.colliders.front()->material();
+    obj.setFriction(m.dynamicFriction);
+    obj.setRestitution(m.bounciness);
+    obj.setUserIndex2(static_cast<int>(m.frictionCombine) | (static_cast<int>(m.bounceCombine) << 8));
+}
+
+Collider* LeafCollider(const btCollisionObjectWrapper* wrap) {
+    if (auto* c = static_cast<Collider*>(wrap->getCollisionShape()->getUserPointer())) return c;
+    // A triangle of a mesh: the object is the mesh collider's own.
+    auto* owner = static_cast<const ObjectOwner*>(wrap->getCollisionObject()->getUserPointer());
+    return owner ? owner->At(-1) : nullptr;
+}
+
+void ObjectOwner::Set(std::vector<Collider*> list) {
+    colliders = std::move(list);
+    ids.clear();
+    for (Collider* c : colliders) ids.push_back(ColliderState::Id(*c));
+}
+
+namespace {
+
+ObjectOwner* OwnerOf(const btCollisionObject* o) { return static_cast<ObjectOwner*>(o->getUserPointer()); }
+
+// The material a contact point sees on one side: a single-shape object carries a copy
+// (this runs for every point of every step); compound children and mesh triangles are
+// looked up through their collider.
+bool SideMaterial(const btCollisionObjectWrapper* w, PhysicMaterial& out) {
+    const btCollisionObject* o = w->getCollisionObject();
+    if (w->getCollisionShape() == o->getCollisionShape() && o->getUserIndex2() >= 0) {
+        out.dynamicFriction = o->getFriction();
+        out.bounciness = o->getRestitution();
+        out.frictionCombine = static_cast<PhysicMaterialCombine>(o->getUserIndex2() & 0xff);
+        out.bounceCombine = static_cast<PhysicMaterialCombine>(o->getUserIndex2() >> 8);
+        return true;
+    }
+    const Collider* c = LeafCollider(w);
+    if (!c) return false;
+    out = c->material();
+    return true;
+}
+
+// Materials are per collider, so they are combined per contact point.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int, int) {
+    PhysicMaterial a, b;
+    if (!SideMaterial(w0, a) || !SideMaterial(w1, b)) return false;
+    cp.m_combinedFriction = PhysicMaterial::Combine(a.dynamicFriction, a.frictionCombine, b.dynamicFriction,
+                                                    b.frictionCombine);
+    cp.m_combinedRestitution = PhysicMaterial::Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine);
+    return true;
+}
+
+// Pairs of one compound child with another shape: the layer matrix and ignored pairs
+// apply per collider, not per body.
+bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const auto* a = static_cast<const Collider*>(s0->getUserPointer());
+    const auto* b = static_cast<const Collider*>(s1->getUserPointer());
+    if (!a || !b) return true;
+    const ColliderState* sa = a->state();
+    const ColliderState* sb = b->state();
+    if (!sa || !sb || sa->world != sb->world) return true;
+    const auto& m = sa->world->matrix;
+    if (!((m[LayerOf(*a)] >> LayerOf(*b)) & 1u)) return false;
+    return !(sa->ignoreCount && sb->ignoreCount && sa->world->Ignored(*a, *b));
+}
+
+// Broadphase pairs: the layer matrix, then only pairs that can push or report something.
+struct PairFilter final : btOverlapFilterCallback {
+    explicit PairFilter(PhysicsWorld::Impl& w) : world(w) {}
+    PhysicsWorld::Impl& world;
+
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        // Called for every overlapping pair of moving objects every step: flags first,
+        // the owners only when needed.
+        auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (!trigger && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+        const bool ignoring = o0->getUserIndex() == kHasIgnores && o1->getUserIndex() == kHasIgnores;
+        if (!trigger && !ignoring) return true;
+        const ObjectOwner* w0 = OwnerOf(o0);
+        const ObjectOwner* w1 = OwnerOf(o1);
+        if (!w0 || !w1) return true;
+        if (trigger) {
+            if (!w0->body && !w1->body) return false;
+            if (w0->body == w1->body) return false;  // a trigger and its own body
+        }
+        if (ignoring && !w0->compound && !w1->compound) {
+            const Collider* a = w0->At(-1);
+            const Collider* b = w1->At(-1);
+            if (a && b && world.Ignored(*a, *b)) return false;
+        }
+        return true;
+    }
+};
+
+Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+std::unique_ptr<btCollisionShape> BuildShape(Collider& c, ColliderState& st, Vec3 scale) {
+    std::unique_ptr<btCollisionShape> shape;
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            auto& box = static_cast<BoxCollider&>(c);
+            const Vec3 half = Abs(common::scale(box.size(), scale)) * 0.5f;
+            auto s = std::make_unique<btBoxShape>(ToBt(half));
+            // Bullet keeps the margin inside the box; thin boxes need a thinner one.
+            const float smallest = std::min({half.x, half.y, half.z});
+            if (smallest < 0.2f) s->setMargin(std::max(0.0f, smallest * 0.2f));
+            shape = std::move(s);
+            break;
+        }
+        case Collider::Kind::Sphere: {
+            auto& sphere = static_cast<SphereCollider&>(c);
+            const float k = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+            shape = std::make_unique<btSphereShape>(std::max(0.0f, sphere.radius() * k));
+            break;
+        }
+        case Collider::Kind::Capsule: {
+            auto& cap = static_cast<CapsuleCollider&>(c);
+            const int d = std::clamp(cap.direction(), 0, 2);
+            const Vec3 s = Abs(scale);
+            const float along = s[d];
+            const float across = std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
+            const float r = std::max(0.0f, cap.radius() * across);
+            const float cylinder = std::max(0.0f, cap.height() * along - 2 * r);
+            if (d == 0) shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+            else if (d == 1) shape = std::make_unique<btCapsuleShape>(r, cylinder);
+            else shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            break;
+        }
+        case Collider::Kind::Mesh: {
+            auto& mesh = static_cast<MeshCollider&>(c);
+            const auto& v = mesh.vertices();
+            const auto& idx = mesh.indices();
+            const size_t triangles = idx.size() / 3;
+            if (triangles == 0 || v.empty()) return nullptr;
+            st.meshVertices.clear();
+            for (const Vec3& p : v) st.meshVertices.push_back(ToBt(common::scale(p, scale)));
+            st.meshIndices.clear();
+            for (size_t i = 0; i < triangles * 3; ++i) {
+                assert(idx[i] < v.size());
+                st.meshIndices.push_back(static_cast<int>(std::min<size_t>(idx[i], v.size() - 1)));
+            }
+            st.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(triangles), st.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
+                static_cast<int>(st.meshVertices.size()), &st.meshVertices[0][0],
+                static_cast<int>(sizeof(btVector3)));
+            shape = std::make_unique<btBvhTriangleMeshShape>(st.meshArray.get(), true);
+            break;
+        }
+    }
+    shape->setUserPointer(&c);
+    return shape;
+}
+
+float Volume(const btCollisionShape& s) {
+    btVector3 lo, hi;
+    s.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 d = hi - lo;
+    return std::max(1e-6f, d.x() * d.y() * d.z());
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ states
+
+ColliderState::ColliderState(PhysicsWorld::Impl& w, Collider& c) : world(&w) { EnsureId(w, c); }
+
+void ColliderState::EnsureId(PhysicsWorld::Impl& w, Collider& c) {
+    if (c.id_ == 0) c.id_ = w.nextColliderId++;
+}
+
+ColliderState::~ColliderState() {
+    // The object must leave the world before its shape goes.
+    if (object && object->getBroadphaseHandle()) world->RemoveFromWorld(object.get(), false);
+}
+
+BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& rb) : world(&w) {
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, &emptyShape, btVector3(0, 0, 0));
+    info.m_linearDamping = 0;
+    info.m_angularDamping = 0;
+    info.m_linearSleepingThreshold = w.linearSleep;
+    info.m_angularSleepingThreshold = w.angularSleep;
+    info.m_startWorldTransform = Pose(rb.transform().position(), rb.transform().rotation());
+    body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(&owner);
+    // Gravity and drag are applied by our own pre-step, in our order.
+    body->setFlags((body->getFlags() | BT_DISABLE_WORLD_GRAVITY) & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    body->setGravity(btVector3(0, 0, 0));
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    owner.body = &rb;
+    previousPose = currentPose = body->getWorldTransform();
+}
+
+BodyState::~BodyState() {
+    if (inWorld) world->RemoveFromWorld(body.get(), false);
+}
+
+// ------------------------------------------------------------------ world
+
+PhysicsWorld::Impl::Impl(engine::core::World& w, PhysicsWorld& s)
+    : world(w),
+      self(s),
+      dispatcher(&configuration),
+      dynamics(&dispatcher, &broadphase, &solver, &configuration) {
+    const auto& project = w.project();
+    matrix = project.collisionMask;
+    gravity = ToBt(project.gravity);
+    linearSleep = std::sqrt(2 * std::max(0.0f, project.sleepThreshold));
+    defaultMaxAngularVelocity = project.defaultMaxAngularSpeed;
+    dynamics.setGravity(btVector3(0, 0, 0));
+    dynamics.setForceUpdateAllAabbs(false);
+    btContactSolverInfo& info = dynamics.getSolverInfo();
+    info.m_restitutionVelocityThreshold = project.bounceThreshold;
+    filter = std::make_unique<PairFilter>(*this);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    // Bullet's hooks are process-wide; every world installs the same functions, which
+    // find their world through the colliders.
+    gContactAddedCallback = &CombineMaterials;
+    gCompoundChildShapePairCallback = &ChildPairAllowed;
+    gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Components that outlive the world (it is normally removed after them) let go.
+    for (Joint* j : joints) JointState::Slot(*j).reset();
+    for (Rigidbody* rb : bodies) BodyState::Slot(*rb).reset();
+    for (Collider* c : colliders) ColliderState::Slot(*c).reset();
+}
+
+PhysicsWorld::PhysicsWorld(engine::core::World& world) : impl_(std::make_unique<Impl>(world, *this)) {
+    // Components created before the physics was installed join now.
+    for (const auto& obj : world.objects()) {
+        if (!obj->activeInHierarchy()) continue;
+        for (auto* rb : obj->GetComponents<Rigidbody>())
+            if (rb->enabled()) impl_->AddBody(*rb);
+        for (auto* c : obj->GetComponents<Collider>())
+            if (c->enabled()) impl_->AddCollider(*c);
+        for (auto* j : obj->GetComponents<Joint>())
+            if (j->enabled()) impl_->AddJoint(*j);
+    }
+}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->gravity); }
+void PhysicsWorld::SetGravity(Vec3 g) { impl_->gravity = ToBt(g); }
+
+void PhysicsWorld::Simulate(float dt) { impl_->Step(dt); }
+
+void PhysicsWorld::OnFrameStart(engine::core::World&) { impl_->RestorePhysicsPoses(); }
+void PhysicsWorld::OnFixedStep(engine::core::World& w) { impl_->Step(w.time().fixedDeltaTime); }
+void PhysicsWorld::OnLateFrame(engine::core::World&) { impl_->ShowRenderPoses(); }
+void PhysicsWorld::OnSceneUnloading(engine::core::World&) { impl_->unloading = true; }
+void PhysicsWorld::OnSceneLoaded(engine::core::World&) { impl_->unloading = false; }
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+    if (&a == &b) return;
+    auto& s = *impl_;
+    ColliderState::EnsureId(s, a);
+    ColliderState::EnsureId(s, b);
+    const auto key = PairKey(ColliderState::Id(a), ColliderState::Id(b));
+    const bool had = s.ignored.count(key) != 0;
+    if (had == ignore) return;
+    if (ignore) s.ignored.insert(key);
+    else s.ignored.erase(key);
+    for (Collider* c : {&a, &b}) {
+        if (ColliderState* st = c->state()) {
+            st->ignoreCount += ignore ? 1 : -1;
+            // Re-inserting the objects drops a contact that is already there (or finds
+            // one that was filtered before).
+            s.MarkDirty(*c);
+        }
+    }
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
+    return impl_->Ignored(a, b);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;
+    auto& m = impl_->matrix;
+    auto set = [&](int row, int col) {
+        if (ignore) m[row] &= ~(1u << col);
+        else m[row] |= 1u << col;
+    };
+    set(layerA, layerB);
+    set(layerB, layerA);
+    impl_->ResetPairsOf(layerA, layerB);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return false;
+    return !((impl_->matrix[layerA] >> layerB) & 1u);
+}
+
+bool PhysicsWorld::Impl::Ignored(const Collider& a, const Collider& b) const {
+    const auto ia = ColliderState::Id(a), ib = ColliderState::Id(b);
+    return ia && ib && ignored.count(PairKey(ia, ib)) != 0;
+}
+
+void PhysicsWorld::Impl::ResetPairsOf(int layerA, int layerB) {
+    for (Collider* c : colliders) {
+        const int l = LayerOf(*c);
+        if (l == layerA || l == layerB) MarkDirty(*c);
+    }
+    // Trigger pairs across the two layers start over (exit now, enter if still inside).
+    std::vector<std::uint64_t> gone;
+    for (auto& [key, p] : triggers) {
+        Collider* a = p.a.get();
+        Collider* b = p.b.get();
+        if (!a || !b) continue;
+        const int la = LayerOf(*a), lb = LayerOf(*b);
+        if ((la == layerA && lb == layerB) || (la == layerB && lb == layerA)) gone.push_back(key);
+    }
+    for (auto key : gone) triggers[key].lastStep = 0;
+}
+
+// ------------------------------------------------------------------ registration
+
+void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
+    auto& slot = BodyState::Slot(rb);
+    if (slot) return;
+    slot = std::make_unique<BodyState>(*this, rb);
+    bodies.push_back(&rb);
+    bodiesUnsorted = true;
+    slot->parent = rb.transform().parent();
+    ApplyBodyType(rb);
+    MarkDirty(rb);
+    // Colliders below (down to the next body) join this one.
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+        if (c->state()) MarkDirty(*c);
+}
+
+void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
+    auto& slot = BodyState::Slot(rb);
+    if (!slot) return;
+    BodyState& st = *slot;
+    for (Joint* j : joints) {
+        JointState* js = j->state();
+        if (js && (js->builtBody == &rb || js->builtConnected == &rb)) js->Release();
+    }
+    for (Collider* c : st.members) {
+        ColliderState* cs = c->state();
+        cs->body = nullptr;
+        cs->placed = false;
+        followers.erase(std::remove(followers.begin(), followers.end(), c), followers.end());
+        DropTriggerPairs(*c);
+        MarkDirty(*c);
+    }
+    st.members.clear();
+    if (st.inWorld) {
+        RemoveFromWorld(st.body.get(), true);
+        st.inWorld = false;
+    }
+    if (st.renderPoseShown) SetTransformPose(rb, st.currentPose);
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), &rb), bodies.end());
+    slot.reset();
+}
+
+void PhysicsWorld::Impl::AddCollider(Collider& c) {
+    auto& slot = ColliderState::Slot(c);
+    if (slot) return;
+    slot = std::make_unique<ColliderState>(*this, c);
+    colliders.push_back(&c);
+    // Ignores set while the collider was away still count.
+    const auto id = ColliderState::Id(c);
+    for (std::uint64_t key : ignored)
+        if ((key >> 32) == id || (key & 0xffffffffu) == id) ++slot->ignoreCount;
+    MarkDirty(c);
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+    auto& slot = ColliderState::Slot(c);
+    if (!slot) return;
+    ColliderState& st = *slot;
+    EndPairsOf(c);
+    if (st.object && st.object->getBroadphaseHandle()) RemoveFromWorld(st.object.get(), true);
+    if (Rigidbody* rb = st.body) {
+        BodyState* bs = rb->state();
+        bs->members.erase(std::remove(bs->members.begin(), bs->members.end(), &c), bs->members.end());
+        // The body's compound still holds this collider's shape: rebuild it now.
+        if (st.placed && !st.object) RebuildBody(*rb);
+    }
+    colliders.erase(std::remove(colliders.begin(), colliders.end(), &c), colliders.end());
+    followers.erase(std::remove(followers.begin(), followers.end(), &c), followers.end());
+    slot.reset();
+}
+
+void PhysicsWorld::Impl::MarkDirty(Collider& c) {
+    ColliderState* st = c.state();
+    if (!st || st->dirty) return;
+    st->dirty = true;
+    dirtyColliders.emplace_back(&c);
+    anyDirty = true;
+}
+
+void PhysicsWorld::Impl::MarkDirty(Rigidbody& rb) {
+    BodyState* st = rb.state();
+    if (!st) return;
+    if (!st->dirty) {
+        st->dirty = true;
+        dirtyBodies.emplace_back(&rb);
+    }
+    anyDirty = true;
+}
+
+void PhysicsWorld::Impl::AddJoint(Joint& j) {
+    auto& slot = JointState::Slot(j);
+    if (slot) return;
+    slot = std::make_unique<JointState>(*this);
+    joints.push_back(&j);
+}
+
+void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
+    auto& slot = JointState::Slot(j);
+    if (!slot) return;
+    slot.reset();
+    joints.erase(std::remove(joints.begin(), joints.end(), &j), joints.end());
+}
+
+JointState::~JointState() { Release(); }
+
+void JointState::Release() {
+    if (constraint) world->dynamics.removeConstraint(constraint.get());
+    constraint.reset();
+    builtBody = builtConnected = nullptr;
+}
+
+// ------------------------------------------------------------------ placement
+
+Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) const {
+    if (c.kind() == Collider::Kind::Mesh) return nullptr;
+    for (const engine::core::Transform* t = &c.transform(); t; t = t->parent())
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->state()) return rb;
+    return nullptr;
+}
+
+btTransform PhysicsWorld::Impl::LeafPose(const Collider& c) const {
+    const engine::core::Transform& t = c.transform();
+    Vec3 center;
+    switch (c.kind()) {
+        case Collider::Kind::Box: center = static_cast<const BoxCollider&>(c).center(); break;
+        case Collider::Kind::Sphere: center = static_cast<const SphereCollider&>(c).center(); break;
+        case Collider::Kind::Capsule: center = static_cast<const CapsuleCollider&>(c).center(); break;
+        case Collider::Kind::Mesh: break;
+    }
+    return Pose(t.TransformPoint(center), t.rotation());
+}
+
+void PhysicsWorld::Impl::AddToWorld(btCollisionObject* obj, int group, int mask) {
+    if (auto* rb = btRigidBody::upcast(obj)) dynamics.addRigidBody(rb, group, mask);
+    else dynamics.addCollisionObject(obj, group, mask);
+    ++insertedSinceOptimize;
+}
+
+void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* obj) {
+    if (unloading) return;
+    for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getBody0() == obj) const_cast<btCollisionObject*>(m->getBody1())->activate();
+        else if (m->getBody1() == obj) const_cast<btCollisionObject*>(m->getBody0())->activate();
+    }
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(btCollisionObject* obj, bool wakeTouching) {
+    // Bodies resting on it would otherwise sleep in the air.
+    if (wakeTouching) WakeTouching(obj);
+    if (auto* rb = btRigidBody::upcast(obj)) dynamics.removeRigidBody(rb);
+    else dynamics.removeCollisionObject(obj);
+}
+
+void PhysicsWorld::Impl::Flush() {
+    if (!anyDirty) return;
+    anyDirty = false;
+    // Colliders first: they choose their body (which marks it), then bodies rebuild.
+    auto pending = std::move(dirtyColliders);
+    dirtyColliders.clear();
+    for (auto& ref : pending)
+        if (Collider* c = ref.get(); c && c->state()) {
+            c->state()->dirty = false;
+            PlaceCollider(*c);
+        }
+    auto bodiesToBuild = std::move(dirtyBodies);
+    dirtyBodies.clear();
+    for (auto& ref : bodiesToBuild)
+        if (Rigidbody* rb = ref.get(); rb && rb->state()) RebuildBody(*rb);
+    if (followersStale) {
+        followers.clear();
+        for (Collider* c : colliders) {
+            const ColliderState& st = *c->state();
+            if (st.body && st.object && st.placed) followers.push_back(c);
+        }
+        followersStale = false;
+    }
+    if (bodiesUnsorted) {
+        for (Rigidbody* rb : bodies) {
+            int depth = 0;
+            for (auto* t = rb->transform().parent(); t; t = t->parent()) ++depth;
+            rb->state()->depth = depth;
+        }
+        std::stable_sort(bodies.begin(), bodies.end(),
+                         [](Rigidbody* a, Rigidbody* b) { return a->state()->depth < b->state()->depth; });
+        bodiesUnsorted = false;
+    }
+    if (anyDirty) Flush();  // placing may have marked more (rare)
+    constexpr int kBurst = 256;
+    if (insertedSinceOptimize >= kBurst) {
+        broadphase.optimize();
+        insertedSinceOptimize = 0;
+        optimizeInSteps = 3;  // Bullet moves resting proxies to its fixed tree after two steps
+    }
+}
+
+void PhysicsWorld::Impl::DropTriggerPairs(const Collider& c) {
+    for (auto it = triggers.begin(); it != triggers.end();)
+        it = (it->second.a == &c || it->second.b == &c) ? triggers.erase(it) : std::next(it);
+}
+
+void PhysicsWorld::Impl::PlaceCollider(Collider& c) {
+    ColliderState& st = *c.state();
+    followersStale = true;
+    Rigidbody* body = FindBody(c);
+    const Vec3 scale = c.transform().lossyScale();
+    const bool rebuildShape = st.shapeDirty || !(scale == st.shapeScale);
+
+    // Out of where it is now.
+    if (st.object && st.object->getBroadphaseHandle()) RemoveFromWorld(st.object.get(), false);
+    if (Rigidbody* old = st.body) {
+        BodyState* bs = old->state();
+        bs->members.erase(std::remove(bs->members.begin(), bs->members.end(), &c), bs->members.end());
+        const bool inCompound = st.placed && !st.object;
+        // The compound must not keep a shape that is about to go.
+        if (inCompound && (rebuildShape || old != body || c.isTrigger())) RebuildBody(*old);
+        else MarkDirty(*old);
+    }
+    // Trigger pairs of a collider that changes body start over, without exits
+    // (a pickup taken into the hand stays "inside" the hand's volume).
+    if (st.body != body) DropTriggerPairs(c);
+    st.body = nullptr;
+    st.placed = false;
+
+    if (rebuildShape) {
+        st.shape = BuildShape(c, st, scale);
+        st.shapeScale = scale;
+        st.shapeDirty = false;
+        if (st.object) st.object->setCollisionShape(st.shape.get());
+    }
+    if (!st.shape) return;
+
+    st.body = body;
+    if (body) body->state()->members.push_back(&c);
+    if (body && !c.isTrigger()) {
+        st.object.reset();
+        st.placed = true;
+        MarkDirty(*body);
+        return;
+    }
+
+    // Its own object: a static collider or a trigger.
+    const bool wantTrigger = c.isTrigger();
+    if (st.object && (btRigidBody::upcast(st.object.get()) != nullptr) == wantTrigger) st.object.reset();
+    if (!st.object) {
+        if (c.isTrigger()) {
+            st.object = std::make_unique<btCollisionObject>();
+        } else {
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, st.shape.get());
+            st.object = std::make_unique<btRigidBody>(info);
+        }
+        st.object->setCollisionShape(st.shape.get());
+        st.object->setUserPointer(&st.owner);
+    }
+    st.owner.body = body;
+    st.owner.Set({&c});
+    st.owner.compound = false;
+    MarkIgnores(*st.object, st.owner);
+    CopyMaterial(*st.object, st.owner);
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (c.isTrigger()) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    }
+    st.object->setCollisionFlags(flags);
+    st.object->setWorldTransform(LeafPose(c));
+    if (auto* rb = btRigidBody::upcast(st.object.get())) rb->setInterpolationWorldTransform(LeafPose(c));
+    const int layer = LayerOf(c);
+    AddToWorld(st.object.get(), int(1u << layer), int(matrix[layer]));
+    // A trigger that follows a body moves every step; static objects sleep.
+    st.object->forceActivationState(body && c.isTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    dynamics.updateSingleAabb(st.object.get());
+    st.placed = true;
+}
+
+void PhysicsWorld::Impl::ApplyBodyType(Rigidbody& rb) {
+    BodyState& st = *rb.state();
+    btRigidBody& b = *st.body;
+    int flags = b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.setCollisionFlags(flags);
+    b.forceActivationState(rb.isKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    b.setAngularFactor(rb.freezeRotation() ? 0.0f : 1.0f);
+    if (rb.freezeRotation()) b.setAngularVelocity(btVector3(0, 0, 0));
+    UpdateMassProperties(rb);
+}
+
+void PhysicsWorld::Impl::UpdateMassProperties(Rigidbody& rb) {
+    BodyState& st = *rb.state();
+    btRigidBody& b = *st.body;
+    if (rb.isKinematic()) {
+        b.setMassProps(0, btVector3(0, 0, 0));
+        b.updateInertiaTensor();
+        return;
+    }
+    const float mass = std::max(1e-7f, rb.mass());
+    btVector3 inertia(mass / 6, mass / 6, mass / 6);  // a unit cube when there is no shape
+    const btCollisionShape* shape = b.getCollisionShape();
+    if (auto* compound = st.compound.get(); compound && shape == compound) {
+        // Sum of the children (mass shared by volume), moved to the body origin.
+        float total = 0;
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) total += Volume(*compound->getChildShape(i));
+        btMatrix3x3 sum;
+        sum.setValue(0, 0, 0, 0, 0, 0, 0, 0, 0);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            const btCollisionShape* child = compound->getChildShape(i);
+            const float m = mass * Volume(*child) / total;
+            btVector3 local(0, 0, 0);
+            child->calculateLocalInertia(m, local);
+            const btTransform& xf = compound->getChildTransform(i);
+            const btMatrix3x3& r = xf.getBasis();
+            btMatrix3x3 diag;
+            diag.setValue(local.x(), 0, 0, 0, local.y(), 0, 0, 0, local.z());
+            btMatrix3x3 rotated = r * diag * r.transpose();
+            const btVector3 d = xf.getOrigin();
+            btMatrix3x3 shift;
+            const float dd = d.length2();
+            shift.setValue(dd - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(),  //
+                           -d.y() * d.x(), dd - d.y() * d.y(), -d.y() * d.z(),  //
+                           -d.z() * d.x(), -d.z() * d.y(), dd - d.z() * d.z());
+            for (int row = 0; row < 3; ++row) sum[row] += rotated[row] + shift[row] * m;
+        }
+        inertia = btVector3(sum[0][0], sum[1][1], sum[2][2]);
+    } else if (shape != &st.emptyShape) {
+        shape->calculateLocalInertia(mass, inertia);
+    }
+    b.setMassProps(mass, inertia);
+    b.updateInertiaTensor();
+}
+
+void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
+    BodyState& st = *rb.state();
+    st.dirty = false;
+    btRigidBody& b = *st.body;
+    if (st.inWorld) {
+        RemoveFromWorld(&b, false);
+        st.inWorld = false;
+    }
+    const btTransform bodyPose = Pose(rb.transform().position(), rb.transform().rotation());
+    const btTransform inverse = bodyPose.inverse();
+    std::vector<Collider*> parts;
+    std::uint32_t group = 0, mask = 0;
+    for (Collider* c : st.members) {
+        ColliderState* cs = c->state();
+        if (c->isTrigger() || !cs->shape || !cs->placed) continue;
+        parts.push_back(c);
+        const int layer = LayerOf(*c);
+        group |= 1u << layer;
+        mask |= matrix[layer];
+    }
+    st.owner.Set(std::move(parts));
+    if (st.owner.colliders.empty()) {
+        const int layer = rb.gameObject().layer();
+        group = 1u << layer;
+        mask = matrix[layer];
+    }
+    std::unique_ptr<btCompoundShape> old = std::move(st.compound);
+    const btCollisionShape* shape = &st.emptyShape;
+    st.owner.compound = false;
+    if (st.owner.colliders.size() == 1) {
+        Collider* c = st.owner.colliders.front();
+        const btTransform local = inverse * LeafPose(*c);
+        const bool atOrigin = local.getOrigin().length2() < 1e-12f &&
+                              std::fabs(std::fabs(local.getRotation().w()) - 1.0f) < 1e-6f;
+        if (atOrigin) shape = c->state()->shape.get();
+    }
+    if (shape == &st.emptyShape && !st.owner.colliders.empty()) {
+        st.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(st.owner.colliders.size()));
+        for (Collider* c : st.owner.colliders) st.compound->addChildShape(inverse * LeafPose(*c), c->state()->shape.get());
+        st.owner.compound = true;
+        shape = st.compound.get();
+    }
+    b.setCollisionShape(const_cast<btCollisionShape*>(shape));
+    MarkIgnores(b, st.owner);
+    CopyMaterial(b, st.owner);
+    old.reset();
+    st.builtScale = rb.transform().lossyScale();
+    UpdateMassProperties(rb);
+    AddToWorld(&b, int(group), int(mask));
+    st.inWorld = true;
+    if (!rb.isKinematic()) b.activate(true);
+    dynamics.updateSingleAabb(&b);
+}
+
+void PhysicsWorld::Impl::Teleport(Rigidbody& rb) {
+    BodyState& st = *rb.state();
+    if (rb.transform().parent() != st.parent) {
+        st.parent = rb.transform().parent();
+        bodiesUnsorted = true;  // poses are written parents first
+        anyDirty = true;
+    }
+    btRigidBody& b = *st.body;
+    const btTransform pose = Pose(rb.transform().position(), rb.transform().rotation());
+    b.setWorldTransform(pose);
+    b.setInterpolationWorldTransform(pose);
+    b.updateInertiaTensor();
+    st.previousPose = st.currentPose = pose;
+    st.renderPoseShown = false;
+    if (!rb.isKinematic()) b.activate(true);
+    if (st.inWorld) dynamics.updateSingleAabb(&b);
+    if (!(rb.transform().lossyScale() == st.builtScale)) {
+        for (Collider* c : st.members) MarkDirty(*c);
+        MarkDirty(rb);
+    }
+}
+
+void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
+    ColliderState& st = *c.state();
+    if (FindBody(c) != st.body || !(c.transform().lossyScale() == st.shapeScale)) {
+        MarkDirty(c);
+        return;
+    }
+    if (!st.placed) return;
+    if (st.object) {
+        // Triggers that follow a body are moved every step anyway. Bodies asleep on a
+        // moved static collider must notice.
+        if (!st.body && !c.isTrigger()) WakeTouching(st.object.get());
+        st.object->setWorldTransform(LeafPose(c));
+        dynamics.updateSingleAabb(st.object.get());
+        return;
+    }
+    // A part of a body: only a move relative to the body changes anything.
+    BodyState* bs = st.body->state();
+    const btTransform local = Pose(st.body->transform().position(), st.body->transform().rotation()).inverse() * LeafPose(c);
+    const auto& owned = bs->owner.colliders;
+    const auto it = std::find(owned.begin(), owned.end(), &c);
+    if (it == owned.end()) {
+        MarkDirty(*st.body);
+        return;
+    }
+    btTransform built = btTransform::getIdentity();
+    if (bs->owner.compound) built = bs->compound->getChildTransform(static_cast<int>(it - owned.begin()));
+    if ((built.getOrigin() - local.getOrigin()).length2() > 1e-10f ||
+        std::fabs(std::fabs(built.getRotation().dot(local.getRotation())) - 1.0f) > 1e-6f)
+        MarkDirty(*st.body);
+}
+
+}  // namespace engine::physics
