@@ -398,6 +398,22 @@ public:
         return *this;
     }
 
+    // A value the trace and other readers may see but scene files may not set.
+    template <class V, class G>
+    TypeBuilder& readonly(const char* name, G getter) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = Codec<V>::kind();
+        f.read = [n = std::string(name)](void*, const Json&, LoadContext&) {
+            throw ContentError("\"" + n + "\" is read-only");
+        };
+        f.write = [getter](const void* self) {
+            return Codec<V>::Write(static_cast<V>(std::invoke(getter, *static_cast<const T*>(self))));
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     template <class C>
         requires std::is_base_of_v<C, T>
     TypeBuilder& op(const char* name, void (C::*fn)()) {

@@ -27,16 +27,20 @@ bool SceneManager::LoadScene(int index) {
         return false;
     }
     pendingIndex_ = index;
+    pendingName_.clear();
     return true;
 }
 
 bool SceneManager::LoadScene(std::string_view name) {
-    auto i = Resolve(name);
-    if (!i) {
+    if (auto i = Resolve(name)) return LoadScene(*i);
+    if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos ||
+        !std::filesystem::exists(ScenePath(name))) {
         world_.log().Line("LoadScene: no scene named \"" + std::string(name) + "\" in the build list");
         return false;
     }
-    return LoadScene(*i);
+    pendingIndex_ = -1;
+    pendingName_ = std::string(name);
+    return true;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
@@ -123,7 +127,7 @@ void SceneManager::ApplyPendingSwitch() {
     // A finished background load switches in first; a plain load wins over it.
     for (auto& op : async_) {
         if (op->done_ || !op->builder || !op->builder->finished() || !op->allowSceneActivation) continue;
-        if (pendingIndex_ < 0) {
+        if (pendingIndex_ < 0 && pendingName_.empty()) {
             const std::string name = world_.project().buildList[static_cast<size_t>(op->index)];
             SwitchTo(op->builder, op->index, name);
         }
@@ -132,11 +136,14 @@ void SceneManager::ApplyPendingSwitch() {
         op->done_ = true;
     }
     std::erase_if(async_, [](auto& op) { return op->done_; });
-    if (pendingIndex_ < 0) return;
+    if (pendingIndex_ < 0 && pendingName_.empty()) return;
     const int index = pendingIndex_;
+    const std::string name = std::move(pendingName_);
     pendingIndex_ = -1;
+    pendingName_.clear();
     try {
-        LoadNow(index);
+        if (index >= 0) LoadNow(index);
+        else LoadNow(name);
     } catch (const ContentError& e) {
         // Refused content leaves the running scene as it was.
         world_.log().Line(std::string("LoadScene: ") + e.what());

@@ -36,11 +36,15 @@ public:
     ~SceneManager();
 
     // Switches at the end of the current frame; false (and a log line) when unknown.
+    // A name outside the build list loads its scene file when there is one.
     bool LoadScene(int index);
     bool LoadScene(std::string_view name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
-    void ReloadActive() { LoadScene(activeIndex_); }
+    void ReloadActive() {
+        if (activeIndex_ >= 0) LoadScene(activeIndex_);
+        else LoadScene(activeName_);
+    }
 
     // Loads at once (start-up and tests). Throws ContentError for bad content.
     void LoadNow(int index);
@@ -65,6 +69,7 @@ private:
     int activeIndex_ = -1;
     std::string activeName_;
     int pendingIndex_ = -1;
+    std::string pendingName_;  // a scene file outside the build list
     std::vector<std::shared_ptr<AsyncOperation>> async_;
 };
 

@@ -162,3 +162,18 @@ TEST(Scenes, TemplateInstancesTakeOverrides) {
     EXPECT_EQ(b->GetComponent<Probe>()->count, 3);
     EXPECT_EQ(w->Find("B1/Tip")->GetComponent<Probe>()->label, "tip2");
 }
+
+TEST(Scenes, ASceneFileOutsideTheBuildListLoadsAndReloadsByName) {
+    auto w = MakeWorld();
+    w->scenes().LoadNow("First");
+    EXPECT_TRUE(w->scenes().LoadScene("Extra"));
+    w->Step(0.02f);
+    EXPECT_EQ(w->scenes().activeSceneName(), "Extra");
+    EXPECT_EQ(w->scenes().activeSceneIndex(), -1);
+    Ref<GameObject> before(w->Find("OutsideTheList"));
+    w->scenes().ReloadActive();
+    w->Step(0.02f);
+    EXPECT_FALSE(before);
+    EXPECT_NE(w->Find("OutsideTheList"), nullptr);
+    EXPECT_FALSE(w->scenes().LoadScene("../project"));
+}

@@ -1,0 +1,85 @@
+#include "game/levels/Game.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/levels/Timer.h"
+#include "game/levels/UIManger.h"
+
+namespace game::levels {
+
+namespace {
+constexpr float kWonTimeScale = 0.05f;
+constexpr const char* kMainMenuScene = "MainMenu";
+}  // namespace
+
+void Game::Awake() { Instance = this; }
+
+void Game::Start() { playing = false; }
+
+void Game::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void Game::StartGame() {
+    playing = true;
+    done = false;
+    world().time().SetTimeScale(1);
+    if (UIManger::Instance) UIManger::Instance->StartGame();
+    if (Timer::Instance) Timer::Instance->StartTimer();
+}
+
+void Game::RestartGame() {
+    auto& scenes = world().scenes();
+    scenes.LoadScene(scenes.activeSceneName());
+    world().time().SetTimeScale(1);
+    StartGame();
+}
+
+void Game::NextMap() {
+    world().time().SetTimeScale(1);
+    auto& scenes = world().scenes();
+    const int next = scenes.activeSceneIndex() + 1;
+    if (next >= scenes.sceneCountInBuildSettings()) {
+        MainMenu();
+        return;
+    }
+    scenes.LoadScene(next);
+    StartGame();
+}
+
+void Game::MainMenu() {
+    playing = false;
+    world().scenes().LoadScene(kMainMenuScene);
+    // The panels live on the persistent managers root: leaving one up would cover the menu.
+    if (UIManger::Instance) {
+        UIManger::Instance->GameUI(false);
+        UIManger::Instance->DeadUI(false);
+        UIManger::Instance->WinUI(false);
+    }
+    world().time().SetTimeScale(1);
+}
+
+void Game::Win() {
+    playing = false;
+    world().time().SetTimeScale(kWonTimeScale);
+    if (auto* input = world().Get<engine::input::Input>()) {
+        input->SetCursorLocked(false);
+        input->SetCursorVisible(true);
+    }
+    done = true;
+}
+
+void Game::EndGame() { playing = false; }
+
+KINETIC_TYPE(Game, engine::core::Behaviour) {
+    t.field("playing", &Game::playing);
+    t.field("done", &Game::done);
+    t.op("StartGame", &Game::StartGame);
+    t.op("RestartGame", &Game::RestartGame);
+    t.op("NextMap", &Game::NextMap);
+    t.op("MainMenu", &Game::MainMenu);
+    t.op("Win", &Game::Win);
+    t.op("EndGame", &Game::EndGame);
+}
+
+}  // namespace game::levels

@@ -1,0 +1,46 @@
+#include "game/levels/Milk.h"
+
+#include "common/Mathf.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "game/levels/Game.h"
+#include "game/levels/UIManger.h"
+
+namespace game::levels {
+
+namespace {
+
+constexpr float kSpinDegreesPerFrame = 0.5f;
+
+// The player controller's "dead" flag, read through reflection from the first
+// component on the collider's object or its parents that has one.
+bool PlayerIsDead(const engine::core::GameObject& player) {
+    for (const engine::core::Transform* t = &player.transform(); t; t = t->parent())
+        for (auto& c : t->gameObject().components()) {
+            const auto dead = engine::core::GetField(*c, "dead");
+            if (dead.is_boolean()) return dead.get<bool>();
+        }
+    return false;
+}
+
+}  // namespace
+
+void Milk::Update() {
+    const float p = common::PingPong(static_cast<float>(time().time), 1);
+    transform().Rotate(common::Vec3{1, 1, p}, kSpinDegreesPerFrame);
+}
+
+void Milk::OnTriggerEnter(engine::physics::Collider& other) {
+    const auto playerLayer = world().project().LayerIndex("Player");
+    engine::core::GameObject& body = other.gameObject();
+    if (!playerLayer || body.layer() != *playerLayer || PlayerIsDead(body)) return;
+    // A player touching with several shapes wins the run once.
+    if (!Game::Instance || Game::Instance->done) return;
+    Game::Instance->Win();
+    Log("Player won");
+    if (UIManger::Instance) UIManger::Instance->WinUI(true);
+}
+
+KINETIC_TYPE(Milk, engine::core::Behaviour) {}
+
+}  // namespace game::levels

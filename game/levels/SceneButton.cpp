@@ -1,0 +1,14 @@
+#include "game/levels/SceneButton.h"
+
+#include "engine/core/World.h"
+
+namespace game::levels {
+
+void SceneButton::LoadScene(const std::string& name) {
+    world().time().SetTimeScale(1);
+    world().scenes().LoadScene(name);
+}
+
+KINETIC_TYPE(SceneButton, engine::core::Behaviour) { t.op("LoadScene", &SceneButton::LoadScene); }
+
+}  // namespace game::levels

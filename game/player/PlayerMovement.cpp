@@ -1,0 +1,249 @@
+#include "game/player/PlayerMovement.h"
+
+#include "common/Mathf.h"
+#include "common/Quat.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/levels/Game.h"
+#include "game/levels/UIManger.h"
+#include "game/player/Ease.h"
+#include "game/player/IGrabTool.h"
+#include "game/player/IWeaponHand.h"
+#include "game/settings/GameState.h"
+
+namespace game::player {
+
+using common::Quat;
+using common::Vec3;
+using engine::input::Input;
+using engine::input::VirtualAxis;
+using engine::input::VirtualButton;
+
+PlayerMovement* PlayerMovement::Instance = nullptr;
+
+// ---------------------------------------------------------------- lifecycle
+
+void PlayerMovement::Awake() {
+    Instance = this;
+    rb = GetComponent<engine::physics::Rigidbody>();
+    groundLayer_ = world().project().LayerIndex("Ground").value_or(-1);
+}
+
+void PlayerMovement::Start() {
+    playerCollider_ = GetComponent<engine::physics::Collider>();
+    for (engine::core::Component* c : gameObject().GetComponentsInChildren<engine::core::Component>(true)) {
+        if (!detectWeapons_.get())
+            if (auto* hand = dynamic_cast<IWeaponHand*>(c)) detectWeapons_ = {c, hand};
+        if (!grabTool_.get())
+            if (auto* grab = dynamic_cast<IGrabTool*>(c)) grabTool_ = {c, grab};
+    }
+    SetCursorFree(false);
+    readyToJump = true;
+    wallNormalVector = Vec3::up();
+    CameraShake();
+    // The start weapon only makes sense in a hand.
+    if (IWeaponHand* hand = detectWeapons_.get(); hand && spawnWeapon)
+        if (auto* weapon = world().Instantiate(spawnWeapon, transform().position(), Quat::identity()))
+            hand->ForcePickup(*weapon);
+    UpdateSensitivity();
+}
+
+void PlayerMovement::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void PlayerMovement::Update() {
+    UpdateActionMeter();
+    MyInput();
+    if (dead || RunOver() || paused) return;
+    Look();
+    DrawGrabbing();
+    UpdateTimescale();
+    if (transform().position().y < -200) KillPlayer();
+}
+
+void PlayerMovement::FixedUpdate() {
+    if (dead || RunOver() || paused) return;
+    Movement();
+}
+
+void PlayerMovement::LateUpdate() {
+    // The run being over does not stop these: a won map keeps the wall-run forces.
+    if (dead || paused) return;
+    DrawGrabbing();
+    WallRunning();
+}
+
+void PlayerMovement::SetCursorFree(bool free) const {
+    if (auto* input = world().Get<Input>()) {
+        input->SetCursorLocked(!free);
+        input->SetCursorVisible(free);
+    }
+}
+
+bool PlayerMovement::RunOver() const {
+    return game::levels::Game::Instance && game::levels::Game::Instance->done;
+}
+
+float PlayerMovement::Speed() const { return rb ? rb->velocity().magnitude() : 0.0f; }
+
+// ---------------------------------------------------------------- input and looking
+
+void PlayerMovement::MyInput() {
+    if (dead || RunOver()) return;
+    auto* input = world().Get<Input>();
+    if (!input) return;
+    x = input->GetAxisRaw(VirtualAxis::Horizontal);
+    y = input->GetAxisRaw(VirtualAxis::Vertical);
+    if (anim) anim->SetFloat("run", y);
+    jumping = input->GetButton(VirtualButton::Jump);
+    crouching = input->GetButton(VirtualButton::Crouch);
+
+    if (input->GetButtonDown(VirtualButton::Cancel)) Pause();
+    if (paused) return;
+
+    if (input->GetButtonDown(VirtualButton::Crouch)) StartCrouch();
+    if (input->GetButtonUp(VirtualButton::Crouch)) StopCrouch();
+
+    IWeaponHand* hand = detectWeapons_.get();
+    if (input->GetButton(VirtualButton::Fire1)) {
+        if (hand && hand->HasGun()) hand->Shoot(HitPoint());
+        else GrabObject();
+    }
+    if (input->GetButtonUp(VirtualButton::Fire1)) {
+        if (hand) hand->StopUse();
+        if (IGrabTool* grab = grabTool_.get(); grab && grab->IsGrabbing()) grab->StopGrab();
+    }
+    if (!hand) return;
+    if (input->GetButtonDown(VirtualButton::Pickup)) hand->Pickup();
+    if (input->GetButtonDown(VirtualButton::Drop)) {
+        const engine::core::Transform* socket = hand->weaponPos();
+        const Vec3 from = socket ? socket->position() : transform().position();
+        hand->Throw((HitPoint() - from).normalized());
+    }
+}
+
+void PlayerMovement::Look() {
+    if (!playerCam || !orientation) return;
+    // The fixed step, not the frame time: one frame's turn is the same at any frame
+    // rate and in slow motion.
+    const float scale = sensitivity * time().fixedDeltaTime * sensMultiplier;
+    const auto* input = world().Get<Input>();
+    const float mouseX = input ? input->GetAxis(VirtualAxis::MouseX) * scale : 0.0f;
+    const float mouseY = input ? input->GetAxis(VirtualAxis::MouseY) * scale : 0.0f;
+
+    desiredX = playerCam->localEulerAngles().y + mouseX;
+    xRotation = common::Clamp(xRotation - mouseY, -90.0f, 90.0f);
+
+    FindWallRunRotation();
+    Ease(actualWallRotation, wallRunRotation, wallRotationVel, 0.2f, time().deltaTime);
+
+    playerCam->SetLocalRotation(Quat::fromEuler(xRotation, desiredX, actualWallRotation));
+    orientation->SetLocalRotation(Quat::fromEuler(0, desiredX, 0));
+}
+
+void PlayerMovement::Pause() {
+    if (dead) return;
+    auto* ui = game::levels::UIManger::Instance;
+    paused = !paused;
+    world().time().SetTimeScale(paused ? 0.0f : 1.0f);
+    if (ui) ui->DeadUI(paused);
+    SetCursorFree(paused);
+}
+
+void PlayerMovement::UpdateTimescale() {
+    if (RunOver() || paused || dead) return;
+    float scale = world().time().timeScale;
+    Ease(scale, desiredTimeScale, timeScaleVel, 0.15f, time().deltaTime);
+    world().time().SetTimeScale(scale);
+}
+
+void PlayerMovement::UpdateSensitivity() {
+    if (auto* settings = game::settings::GameState::Instance()) sensMultiplier = settings->sensitivity;
+}
+
+// ---------------------------------------------------------------- the hand and the grab tool
+
+void PlayerMovement::DrawGrabbing() {
+    if (IGrabTool* grab = grabTool_.get()) grab->DrawGrabbing();
+}
+
+void PlayerMovement::GrabObject() {
+    if (IGrabTool* grab = grabTool_.get()) grab->GrabObject();
+}
+
+Vec3 PlayerMovement::HitPoint() {
+    if (IGrabTool* grab = grabTool_.get()) return grab->HitPoint();
+    if (!playerCam) return transform().position();
+    return playerCam->position() + playerCam->forward() * 100.0f;
+}
+
+Vec3 PlayerMovement::GetGrapplePoint() const {
+    const IWeaponHand* hand = detectWeapons_.get();
+    return hand ? hand->GetGrapplerPoint() : Vec3{};
+}
+
+float PlayerMovement::GetRecoil() const {
+    const IWeaponHand* hand = detectWeapons_.get();
+    return hand ? hand->GetRecoil() : 0.0f;
+}
+
+bool PlayerMovement::HasGun() const {
+    const IWeaponHand* hand = detectWeapons_.get();
+    return hand && hand->HasGun();
+}
+
+void PlayerMovement::Respawn() {
+    if (IWeaponHand* hand = detectWeapons_.get()) hand->StopUse();
+}
+
+Vec3 PlayerMovement::GetVelocity() const { return rb ? rb->velocity() : Vec3{}; }
+
+float PlayerMovement::GetFallSpeed() const { return GetVelocity().y; }
+
+KINETIC_TYPE(PlayerMovement, engine::core::Behaviour) {
+    t.field("moveSpeed", &PlayerMovement::moveSpeed);
+    t.field("walkSpeed", &PlayerMovement::walkSpeed);
+    t.field("runSpeed", &PlayerMovement::runSpeed);
+    t.field("jumpCooldown", &PlayerMovement::jumpCooldown);
+    t.field("jumpForce", &PlayerMovement::jumpForce);
+    t.field("spawnWeapon", &PlayerMovement::spawnWeapon);
+    t.field("deadMat", &PlayerMovement::deadMat);
+    t.field("playerCam", &PlayerMovement::playerCam);
+    t.field("orientation", &PlayerMovement::orientation);
+    t.field("gun", &PlayerMovement::gun);
+    t.field("rb", &PlayerMovement::rb);
+    t.field("grounded", &PlayerMovement::grounded);
+    t.field("groundChecker", &PlayerMovement::groundChecker);
+    t.field("whatIsGround", &PlayerMovement::whatIsGround);
+    t.field("whatIsWallrunnable", &PlayerMovement::whatIsWallrunnable);
+    t.field("lr", &PlayerMovement::lr);
+    t.field("ps", &PlayerMovement::ps);
+    t.field("exploded", &PlayerMovement::exploded);
+    t.field("paused", &PlayerMovement::paused);
+    t.readonly<bool>("dead", &PlayerMovement::IsDead);
+    t.field("whatIsGrabbable", &PlayerMovement::whatIsGrabbable);
+    t.field("whatIsHittable", &PlayerMovement::whatIsHittable);
+    t.field("anim", &PlayerMovement::anim);
+
+    t.op("UpdateSensitivity", &PlayerMovement::UpdateSensitivity);
+    t.op("Explode", &PlayerMovement::Explode);
+    t.op("KillPlayer", &PlayerMovement::KillPlayer);
+    t.op("Respawn", &PlayerMovement::Respawn);
+    t.op("ResetJump", &PlayerMovement::ResetJump);
+    t.op("StopGrounded", &PlayerMovement::StopGrounded);
+    t.op("StopWall", &PlayerMovement::StopWall);
+    t.op("StopSurf", &PlayerMovement::StopSurf);
+    t.op("CancelWallrun", &PlayerMovement::CancelWallrun);
+    t.op("GetReadyToWallrun", &PlayerMovement::GetReadyToWallrun);
+    t.op("CameraShake", &PlayerMovement::CameraShake);
+    t.op("StopExplosion", &PlayerMovement::StopExplosion);
+    t.op("ResetSlowmo", &PlayerMovement::ResetSlowmo);
+}
+
+}  // namespace game::player

@@ -1,0 +1,211 @@
+#pragma once
+#include "common/Vec2.h"
+#include "common/Vec3.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/PhysicMaterial.h"
+
+namespace engine::anim {
+class Animator;
+}
+namespace engine::physics {
+class Collider;
+class Rigidbody;
+}  // namespace engine::physics
+namespace engine::render {
+class LineRenderer;
+class ParticleSystem;
+}  // namespace engine::render
+
+namespace game::player {
+
+class IGrabTool;
+class IWeaponHand;
+
+// The first-person player body: reads the input rig, turns the camera pivot, and drives
+// the rigid body through force-based walking, jumps, the crouch-slide and wall running.
+// Surface flags come from contact reports and fall back three physics steps after the
+// last contact that renewed them (delayed calls by name). Speed feeds the camera shake,
+// the speed lines, the footsteps and the action meter that opens the muffled audio.
+//
+// Run states: playing; paused (time scale 0, only the axes, held flags and "Cancel" are
+// read); dead (final: no input, looking, movement, pausing or time-scale easing); run
+// over (Game::done: no input, looking or movement, but the wall-run forces still act).
+// A scene without a Game counts as "not done, not playing".
+//
+// Seams to the parts that arrive with the combat work:
+//  - the weapon hand (IWeaponHand) and the grab tool / aim point (IGrabTool), found at
+//    Start among the player object's descendants and used only when present;
+//  - killing an enemy by flying or sliding into it: a contact beginning with an object on
+//    the "Enemy" layer is where that check hooks in (OnCollisionEnter, not overridden yet);
+//  - death in a level with a level play controller (it shows the failed dialog); until
+//    there is one, death shows the time-trial dead panel and stops the stopwatch.
+class PlayerMovement final : public engine::core::Behaviour {
+public:
+    using Vec2 = common::Vec2;
+    using Vec3 = common::Vec3;
+    template <class T>
+    using Ref = engine::core::Ref<T>;
+
+    // The live player; set when it is created, cleared when that one is removed.
+    static PlayerMovement* Instance;
+
+    // ---- scene fields ----
+    float moveSpeed = 4500;     // force scale of walking, braking and the wall press
+    float walkSpeed = 20;       // input cut-off limit and ground speed cap
+    float runSpeed = 10;        // the limit while sprinting (nothing sets sprinting)
+    float jumpCooldown = 0.25f; // seconds until the jump re-arms
+    float jumpForce = 550;
+    engine::core::Prefab spawnWeapon;         // spawned into the hand at Start
+    engine::physics::PhysicMaterial deadMat;  // put on the body's collider at death
+    Ref<engine::core::Transform> playerCam;   // camera pivot: pitch, yaw and roll
+    Ref<engine::core::Transform> orientation; // yaw-only; its axes are the move axes
+    Ref<engine::core::Transform> gun;         // weapon holder (not read here)
+    Ref<engine::physics::Rigidbody> rb;       // replaced by the object's own body at creation
+    bool grounded = false;                    // standing on a floor (contact-driven)
+    Ref<engine::core::Transform> groundChecker;  // not read here
+    engine::core::LayerMask whatIsGround;        // layers whose contacts count as surfaces
+    engine::core::LayerMask whatIsWallrunnable;  // not read here
+    Ref<engine::render::LineRenderer> lr;        // grapple line (drawn by the grappler)
+    Ref<engine::render::ParticleSystem> ps;      // speed lines
+    bool exploded = false;  // for 0.1 s after an explosion hit: no braking
+    bool paused = false;
+    engine::core::LayerMask whatIsGrabbable;  // read by the grab tool
+    engine::core::LayerMask whatIsHittable;   // read by the aim point
+    Ref<engine::anim::Animator> anim;         // gets "run" (float) and "jump" (bool)
+
+    // ---- queries ----
+    engine::physics::Rigidbody* GetRb() const { return rb.get(); }
+    Vec3 GetVelocity() const;
+    float GetFallSpeed() const;
+    // Velocity split along the look axes: x sideways, y forward (full speed, vertical
+    // part included, distributed by the horizontal heading).
+    Vec2 FindVelRelativeToLook() const;
+    Vec3 GetGrapplePoint() const;
+    engine::physics::Collider* GetPlayerCollider() const { return playerCollider_.get(); }
+    engine::core::Transform* GetPlayerCamTransform() const { return playerCam.get(); }
+    float GetRecoil() const;
+    bool IsCrouching() const { return crouching; }
+    bool HasGun() const;
+    bool IsDead() const { return dead; }
+    // The action meter as a low-pass cutoff in Hz (about 1980 at rest, 22000 at speed).
+    float GetActionMeter() const { return actionMeter * 22000.0f; }
+    // The aim point: the grab tool's answer, or 100 units straight ahead without one.
+    Vec3 HitPoint();
+
+    // Surface classes by the angle between world up and a contact normal.
+    bool IsFloor(Vec3 normal) const;  // below maxSlopeAngle
+    bool IsSurf(Vec3 normal) const;   // above maxSlopeAngle and below 89 degrees
+    bool IsWall(Vec3 normal) const;   // within 0.1 degrees of vertical
+    bool IsRoof(Vec3 normal) const { return normal.y == -1; }
+
+    // ---- commands ----
+    // Copies the settings' look sensitivity (kept when there is no settings state).
+    void UpdateSensitivity();
+    // Eases the game into `timescale` for `length` seconds of game time, unless the
+    // settings turn slow motion off. A new request replaces a running one.
+    void Slowmo(float timescale, float length);
+    // An explosion reached the player: no ground braking for 0.1 s.
+    void Explode();
+    void KillPlayer();
+    void Respawn();
+
+    // ---- delayed calls (scheduled by name) ----
+    void ResetJump() { readyToJump = true; }
+    void StopGrounded() { grounded = false; }
+    void StopWall();
+    void StopSurf() { surfing = false; }
+    void CancelWallrun();
+    void GetReadyToWallrun() { readyToWallrun = true; }
+    // One speed-scaled camera shake, then again every 0.2 s for the player's life.
+    void CameraShake();
+    void StopExplosion() { exploded = false; }
+    void ResetSlowmo();
+
+    // ---- engine callbacks ----
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnCollisionStay(const engine::core::Collision& collision) override;
+    void OnDestroy() override;
+
+private:
+    friend struct PlayerMovementTestAccess;  // tests read and arrange the private state
+
+    // Frame cycle.
+    void MyInput();
+    void Look();
+    void Pause();
+    void UpdateTimescale();
+    void UpdateActionMeter();
+    void DrawGrabbing();
+    void GrabObject();
+    // Physics-step cycle.
+    void Movement();
+    void CounterMovement(float inputX, float inputY, Vec2 mag);
+    void Jump();
+    void StartCrouch();
+    void StopCrouch();
+    // Surfaces and wall running.
+    void StartWallRun(Vec3 normal);
+    void WallRunning();
+    void FindWallRunRotation();
+    // Feedback.
+    void SpeedLines();
+    void FootSteps();
+    void PlaySlideSounds() const;
+
+    bool RunOver() const;  // the time-trial map has been won
+    // Locked and hidden while playing; free and visible in pause and death.
+    void SetCursorFree(bool free) const;
+    float Speed() const;
+
+    float sensitivity = 50;
+    float sensMultiplier = 1;
+    bool dead = false;
+    float xRotation = 0;
+    bool readyToJump = false;
+    float x = 0, y = 0;
+    bool jumping = false;
+    bool sprinting = false;
+    bool crouching = false;
+    Vec3 normalVector;
+    Vec3 wallNormalVector;
+    bool wallRunning = false;
+    float distance = 0;  // footstep accumulator
+    float slideSlowdown = 0.2f;
+    float actualWallRotation = 0;
+    float wallRotationVel = 0;
+    float desiredX = 0;
+    bool cancelling = false;
+    bool readyToWallrun = true;
+    float wallRunGravity = 1;
+    float maxSlopeAngle = 35;
+    float wallRunRotation = 0;
+    bool onWall = false;
+    bool surfing = false;
+    bool cancellingGrounded = false;
+    bool cancellingWall = false;
+    bool cancellingSurf = false;
+    float desiredTimeScale = 1;
+    float timeScaleVel = 0;
+    float actionMeter = 0;
+    float vel = 0;  // smoothing velocity of actionMeter
+
+    // A component found at Start that serves a seam interface; empty once it is removed.
+    template <class I>
+    struct Seam {
+        Ref<engine::core::Component> owner;
+        I* api = nullptr;
+        I* get() const { return owner ? api : nullptr; }
+    };
+    Seam<IWeaponHand> detectWeapons_;
+    Seam<IGrabTool> grabTool_;
+    Ref<engine::physics::Collider> playerCollider_;
+    int groundLayer_ = -1;
+};
+
+}  // namespace game::player

@@ -1,0 +1,121 @@
+#include "game/settings/GameState.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/render/PostProcessVolume.h"
+#include "game/audio/AudioManager.h"
+#include "game/player/MoveCamera.h"
+#include "game/player/PlayerMovement.h"
+
+namespace game::settings {
+
+namespace {
+
+constexpr float kStrongBlurShutter = 50;
+constexpr float kWeakBlurShutter = 2;
+
+// The shortest text that reads back as the same float ("0.5", "1").
+std::string FloatText(float v) {
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return std::string(buf, end);
+}
+
+}  // namespace
+
+void GameState::Start() {
+    instance_ = this;
+    ppBlur = pp;
+    if (!ppBlur && ppVolume) ppBlur = ppVolume->GetComponent<engine::render::PostProcessVolume>();
+    UpdateSettings();
+}
+
+void GameState::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+void GameState::SetGraphics(bool b) {
+    graphics = b;
+    if (ppVolume) ppVolume->SetActive(b);
+}
+
+void GameState::SetBlur(bool b) {
+    blur = b;
+    if (ppBlur) ppBlur->shutterAngle = b ? kStrongBlurShutter : kWeakBlurShutter;
+}
+
+void GameState::SetShake(bool b) {
+    shake = b;
+    cameraShake = b ? 1.0f : 0.0f;
+}
+
+void GameState::SetSlowmo(bool b) { slowmo = b; }
+
+void GameState::SetSensitivity(float s) {
+    sensitivity = std::clamp(s, 0.0f, 5.0f);
+    if (auto* player = game::player::PlayerMovement::Instance) player->UpdateSensitivity();
+}
+
+void GameState::SetMusic(float s) {
+    music = std::clamp(s, 0.0f, 1.0f);
+    // The music player arrives later; it will take `music` as its multiplier here.
+    Log("music saved as: " + FloatText(music));
+}
+
+void GameState::SetVolume(float s) {
+    volume = std::clamp(s, 0.0f, 1.0f);
+    SetListenerVolume(volume);
+}
+
+void GameState::SetFov(float f) {
+    fov = std::clamp(f, 50.0f, 150.0f);
+    if (auto* rig = game::player::MoveCamera::Instance) rig->UpdateFov();
+}
+
+void GameState::SetMuted(bool b) {
+    muted = b;
+    SetListenerVolume(b ? 0.0f : 1.0f);
+    if (auto* registry = Audio::AudioManager::Instance) registry->muted = b;
+}
+
+void GameState::SetListenerVolume(float v) {
+    if (auto* audio = world().Get<engine::audio::AudioSystem>()) audio->SetListenerVolume(v);
+}
+
+void GameState::UpdateSettings() {
+    SetGraphics(graphics);
+    SetBlur(blur);
+    SetSensitivity(sensitivity);
+    SetMusic(music);
+    SetVolume(volume);
+    SetFov(fov);
+    cameraShake = shake ? 1.0f : 0.0f;
+    SetMuted(muted);
+}
+
+KINETIC_TYPE(GameState, engine::core::Behaviour) {
+    t.field("ppVolume", &GameState::ppVolume);
+    t.field("pp", &GameState::pp);
+    t.field("graphics", &GameState::graphics);
+    t.field("muted", &GameState::muted);
+    t.field("blur", &GameState::blur);
+    t.field("shake", &GameState::shake);
+    t.field("slowmo", &GameState::slowmo);
+    t.field("fov", &GameState::fov);
+    t.field("cameraShake", &GameState::cameraShake);
+    t.op("SetGraphics", &GameState::SetGraphics);
+    t.op("SetBlur", &GameState::SetBlur);
+    t.op("SetShake", &GameState::SetShake);
+    t.op("SetSlowmo", &GameState::SetSlowmo);
+    t.op("SetSensitivity", &GameState::SetSensitivity);
+    t.op("SetMusic", &GameState::SetMusic);
+    t.op("SetVolume", &GameState::SetVolume);
+    t.op("SetFov", &GameState::SetFov);
+    t.op("SetMuted", &GameState::SetMuted);
+    t.op("UpdateSettings", &GameState::UpdateSettings);
+}
+
+}  // namespace game::settings
