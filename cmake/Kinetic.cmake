@@ -2,14 +2,16 @@
 # (reflection of components) is linked into each program; a static archive would
 # drop the objects nobody references by symbol.
 #
-#   kinetic_module(NAME engine_physics DEPS engine_core PkgConfig::BULLET)
+#   kinetic_module(NAME engine_physics DEPS engine_core PkgConfig::BULLET [USES module...])
 #     builds every .cpp in the calling folder (not below) into an object library.
+#     USES names modules whose objects every program linking this one also needs, where
+#     a DEPS entry would make a cycle (two game modules calling each other).
 #   kinetic_link(target)  links common and every module defined so far.
 
 define_property(GLOBAL PROPERTY KINETIC_MODULES BRIEF_DOCS "modules" FULL_DOCS "object libraries of the engine and game")
 
 function(kinetic_module)
-  cmake_parse_arguments(M "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "NAME" "DEPS;USES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     message(STATUS "${M_NAME}: no sources yet, skipped")
@@ -20,7 +22,7 @@ function(kinetic_module)
   target_link_libraries(${M_NAME} PUBLIC common ${M_DEPS})
   target_compile_definitions(${M_NAME} PUBLIC KINETIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KINETIC_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_property(GLOBAL APPEND PROPERTY KINETIC_MODULES ${M_NAME})
-  set_property(GLOBAL PROPERTY KINETIC_DEPS_${M_NAME} ${M_DEPS})
+  set_property(GLOBAL PROPERTY KINETIC_DEPS_${M_NAME} ${M_DEPS} ${M_USES})
 endfunction()
 
 # The modules among `mods` and everything they depend on, transitively.
