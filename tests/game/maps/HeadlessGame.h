@@ -1,0 +1,101 @@
+#pragma once
+// The game as `kinetic --headless` runs it (app/Main.cpp): storage, physics, audio, the
+// renderer without a window, input and UI, and a recording URL opener. The settings
+// store lives in a private temporary folder. Shared by the map tests and the map bench
+// (which also measures a frame with the audio mix left out).
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/RecordingUrlOpener.h"
+#include "engine/storage/StorageSubsystem.h"
+#include "engine/ui/UiSystem.h"
+
+namespace mapstest {
+
+namespace fs = std::filesystem;
+
+// The frame time the map scripts are written for: one physics step per frame.
+inline constexpr float kScriptDt = 0.02f;
+
+// An input script file with every frame number moved by `offset`, so that a script
+// written for `kinetic --scene MapN` (frame 0 = the map's first frame) can start on a
+// later world frame. The file is parsed once as written first, so that its own errors
+// keep their line numbers.
+inline engine::input::InputScript ShiftedScript(const fs::path& file, std::int64_t offset) {
+    engine::input::InputScript::Load(file);
+    std::ifstream in(file);
+    std::ostringstream out;
+    std::string line;
+    const auto shift = [offset](const std::string& n) { return std::to_string(std::stoll(n) + offset); };
+    while (std::getline(in, line)) {
+        const size_t begin = line.find_first_not_of(" \t");
+        if (begin == std::string::npos || line[begin] == '#') continue;
+        const size_t end = line.find_first_of(" \t", begin);
+        const std::string frames = line.substr(begin, end - begin);
+        const size_t dash = frames.find('-');
+        const std::string moved = dash == std::string::npos
+                                      ? shift(frames)
+                                      : shift(frames.substr(0, dash)) + "-" + shift(frames.substr(dash + 1));
+        out << moved << line.substr(end) << '\n';
+    }
+    return engine::input::InputScript::Parse(out.str(), file.string());
+}
+
+class HeadlessGame {
+public:
+    explicit HeadlessGame(engine::audio::AudioOptions audio = {}) : dataDir_(MakeTempDir()) {
+        world = std::make_unique<engine::core::World>(
+            engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true});
+        world->log().SetEcho(false);
+        world->log().SetCapture(true);
+        world->AddSubsystem<engine::storage::StorageSubsystem>(*world, dataDir_);
+        world->AddSubsystem<engine::physics::PhysicsWorld>(*world);
+        world->AddSubsystem<engine::audio::AudioSystem>(*world, audio);
+        engine::render::RendererSettings rs;
+        rs.headless = true;
+        world->AddSubsystem<engine::render::Renderer>(*world, rs);
+        input = &world->AddSubsystem<engine::input::Input>(*world);
+        world->AddSubsystem<engine::ui::UiSystem>(*world);
+        world->Provide<engine::services::UrlOpener>(&opener);
+    }
+    ~HeadlessGame() {
+        world.reset();
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // Plays `file` from the next frame on, as if that frame were the script's frame 0.
+    void PlayScriptFromNextFrame(const fs::path& file) {
+        input->SetScript(ShiftedScript(file, static_cast<std::int64_t>(world->time().frameCount)));
+    }
+
+    std::unique_ptr<engine::core::World> world;
+    engine::input::Input* input = nullptr;
+    engine::services::RecordingUrlOpener opener;
+
+private:
+    static fs::path MakeTempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "kinetic-maps-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder for the settings store");
+        return tmpl;
+    }
+
+    fs::path dataDir_;
+};
+
+}  // namespace mapstest
