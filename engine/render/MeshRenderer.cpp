@@ -29,6 +29,7 @@ KINETIC_TYPE(MeshRenderer, engine::core::Component) {
     t.field("color", &MeshRenderer::color);
     t.field("castShadows", &MeshRenderer::castShadows);
     t.field("receiveShadows", &MeshRenderer::receiveShadows);
+    t.field("worldTiling", &MeshRenderer::worldTiling);
 }
 
 }  // namespace engine::render

@@ -274,10 +274,13 @@ void Renderer::Impl::CollectMeshes(const Matrix4x4& viewProj, core::LayerMask ma
         std::memcpy(d.model, m.m, sizeof d.model);
         const Color c = Mul(mat.color, mr->color);
         d.color[0] = c.r, d.color[1] = c.g, d.color[2] = c.b, d.color[3] = c.a;
-        d.uvTransform[0] = mat.mainTextureScale.x, d.uvTransform[1] = mat.mainTextureScale.y;
+        // World-space tiling scales the world coordinates instead of the mesh's UVs.
+        const float tiling = mr->worldTiling > 0 ? mr->worldTiling : 1.0f;
+        d.uvTransform[0] = mat.mainTextureScale.x * tiling, d.uvTransform[1] = mat.mainTextureScale.y * tiling;
         d.uvTransform[2] = mat.mainTextureOffset.x, d.uvTransform[3] = mat.mainTextureOffset.y;
         d.emission[0] = mat.emissionColor.r, d.emission[1] = mat.emissionColor.g, d.emission[2] = mat.emissionColor.b;
-        d.emission[3] = mr->receiveShadows ? 1.0f : 0.0f;
+        // w packs two flags: 1 = receives shadows, 2 = world-space texture coordinates.
+        d.emission[3] = (mr->receiveShadows ? 1.0f : 0.0f) + (mr->worldTiling > 0 ? 2.0f : 0.0f);
         const std::uint64_t tex = mat.mainTexture ? mat.mainTexture->id() : gpu->white->id();
         items.push_back({{transparent, mesh->id(), tex, mat.shader() == ShaderKind::Standard},
                          static_cast<std::uint32_t>(unsorted.size()), mr});

@@ -8,7 +8,7 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iUVTransform;  // scale xy, offset zw
-layout(location = 9) in vec4 iEmission;     // rgb, w: 1 when the instance receives shadows
+layout(location = 9) in vec4 iEmission;     // rgb; w: +1 receives shadows, +2 world-space uv
 
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -29,8 +29,14 @@ void main() {
     vNormal = m * (aNormal / max(scale2, vec3(1e-8)));
     vWorldPos = world.xyz;
     vUV = aUV * iUVTransform.xy + iUVTransform.zw;
+    if (iEmission.w >= 1.5) {
+        // Project the world position on the plane the face mostly lies in.
+        vec3 an = abs(vNormal);
+        vec2 p = an.x >= an.y && an.x >= an.z ? world.zy : (an.y >= an.z ? world.xz : world.xy);
+        vUV = p * iUVTransform.xy + iUVTransform.zw;
+    }
     vColor = iColor;
-    vEmission = iEmission;
+    vEmission = vec4(iEmission.rgb, mod(iEmission.w, 2.0));
     vShadowPos = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }

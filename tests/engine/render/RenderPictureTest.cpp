@@ -292,5 +292,33 @@ TEST_F(RenderPicture, OverlayCameraDrawsItsLayersOverTheScene) {
     EXPECT_GT(both.Count(Green), 500);
 }
 
+TEST_F(RenderPicture, WorldTilingAnchorsTheGridToTheWorldNotToTheBlock) {
+    // A floor block seen from above, drawn twice: once as it is and once twice as wide.
+    // With the mesh's own coordinates the grid stretches with the block; laid out in
+    // world space the lines stay where they were.
+    auto& floor = Cube({0, -1, 10}, Color::white(), "Floor");
+    floor.sharedMaterial = {"grid", Material::Builtin("grid")};
+    camera->transform().SetPosition({0, 6, 2});
+    camera->transform().LookAt({0, -1, 10});
+    auto changedPixels = [&](float tiling) {
+        floor.worldTiling = tiling;
+        floor.transform().SetLocalScale({12, 1, 40});
+        const Picture narrow = Shot();
+        floor.transform().SetLocalScale({24, 1, 40});
+        const Picture wide = Shot();
+        int n = 0;
+        for (int y = 60; y < 120; ++y)
+            for (int x = 110; x < 210; ++x) {
+                const Rgb a = narrow.at(x, y), b = wide.at(x, y);
+                n += std::abs((a.r + a.g + a.b) - (b.r + b.g + b.b)) > 30;
+            }
+        return n;
+    };
+    const int stretched = changedPixels(0);
+    const int anchored = changedPixels(0.5f);
+    EXPECT_GT(stretched, 200) << "the stretched grid should move with the block";
+    EXPECT_LT(anchored, stretched / 10) << "stretched " << stretched << " anchored " << anchored;
+}
+
 }  // namespace
 }  // namespace engine::render
