@@ -4,19 +4,19 @@
 
 namespace engine::core {
 
-Trace::Trace(std::string_view specs) {
+Trace::Trace(std::string_view fields) {
     size_t start = 0;
-    while (start <= specs.size()) {
-        size_t comma = specs.find(',', start);
-        std::string s(specs.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        start = comma == std::string_view::npos ? specs.size() + 1 : comma + 1;
+    while (start <= fields.size()) {
+        size_t comma = fields.find(',', start);
+        std::string s(fields.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        start = comma == std::string_view::npos ? fields.size() + 1 : comma + 1;
         if (s.empty()) continue;
         const auto colon = s.find(':');
         const auto dot = colon == std::string::npos ? std::string::npos : s.find('.', colon);
         if (colon == std::string::npos || dot == std::string::npos || colon == 0 || dot == colon + 1 || dot + 1 == s.size())
             throw ContentError("trace field \"" + s + "\" is not Object:Component.field");
         parsed_.push_back({s.substr(0, colon), s.substr(colon + 1, dot - colon - 1), s.substr(dot + 1)});
-        specs_.push_back(s);
+        names_.push_back(s);
     }
     if (parsed_.empty()) throw ContentError("no trace fields given");
 }
@@ -26,7 +26,7 @@ Json Trace::Sample(World& world) const {
     line["frame"] = world.time().frameCount;
     line["time"] = world.time().time;
     for (size_t i = 0; i < parsed_.size(); ++i) {
-        const Spec& s = parsed_[i];
+        const Field& s = parsed_[i];
         Json value;
         if (GameObject* go = world.Find(s.object)) {
             for (auto& c : go->components()) {
@@ -36,7 +36,7 @@ Json Trace::Sample(World& world) const {
                 }
             }
         }
-        line[specs_[i]] = value;
+        line[names_[i]] = value;
     }
     return line;
 }

@@ -11,21 +11,21 @@ class World;
 
 // Per-frame JSON lines of reflected fields, for replaying and checking runs:
 //   {"frame":12,"time":0.24,"Player:PlayerMovement.grounded":true}
-// A field spec is "Object:Component.field" ("Object" may be a path "Root/Child").
+// A traced field is named "Object:Component.field" ("Object" may be a path "Root/Child").
 // Missing objects or components give null for that frame.
 class Trace {
 public:
-    // Throws ContentError for a malformed spec list (comma separated).
-    explicit Trace(std::string_view specs);
+    // Throws ContentError for a malformed list of fields (comma separated).
+    explicit Trace(std::string_view fields);
     Json Sample(World& world) const;
-    const std::vector<std::string>& specs() const { return specs_; }
+    const std::vector<std::string>& names() const { return names_; }
 
 private:
-    struct Spec {
+    struct Field {
         std::string object, component, field;
     };
-    std::vector<std::string> specs_;
-    std::vector<Spec> parsed_;
+    std::vector<std::string> names_;
+    std::vector<Field> parsed_;
 };
 
 }  // namespace engine::core
