@@ -1,5 +1,6 @@
 #pragma once
-// GL handles owned in RAII; included only by the renderer's .cpp files.
+// GL handles owned in RAII and the program builder; included only by the .cpp files
+// of the engine's GL code (the renderer and the UI's overlay).
 #include <epoxy/gl.h>
 
 #include <string>
@@ -36,6 +37,12 @@ public:
         if constexpr (K == GlKind::Program) o.id_ = glCreateProgram();
         return o;
     }
+    // Takes ownership of a handle made elsewhere.
+    static GlObject Adopt(GLuint id) {
+        GlObject o;
+        o.id_ = id;
+        return o;
+    }
     GLuint id() const { return id_; }
     explicit operator bool() const { return id_ != 0; }
     void Reset() {
@@ -70,6 +77,10 @@ struct GlProgram {
         return it == uniforms.end() ? -1 : it->second;
     }
 };
+
+// Compiles and links a program from shader sources; 0 and the compiler's or linker's
+// log in `error` when that fails.
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
 
 // Compiles and links a program of the named shader files for desktop GL; throws
 // RendererError with the compiler's log when that fails.

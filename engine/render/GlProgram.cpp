@@ -8,9 +8,17 @@
 namespace engine::render {
 
 namespace {
-GLuint Compile(GLenum stage, const char* file) {
-    const std::string src = ShaderSource(file, GlslTarget::Desktop330);
-    if (src.empty()) throw RendererError(std::string("no shader file ") + file);
+std::string InfoLog(GLuint id, bool program) {
+    GLint len = 0;
+    if (program) glGetProgramiv(id, GL_INFO_LOG_LENGTH, &len);
+    else glGetShaderiv(id, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(len > 1 ? len : 1), '\0');
+    if (program) glGetProgramInfoLog(id, len, nullptr, log.data());
+    else glGetShaderInfoLog(id, len, nullptr, log.data());
+    return log;
+}
+
+GLuint Compile(GLenum stage, const std::string& src, std::string& error) {
     GLuint s = glCreateShader(stage);
     const char* text = src.c_str();
     glShaderSource(s, 1, &text, nullptr);
@@ -18,29 +26,24 @@ GLuint Compile(GLenum stage, const char* file) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::string log(static_cast<size_t>(len > 1 ? len : 1), '\0');
-        glGetShaderInfoLog(s, len, nullptr, log.data());
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader does not compile: " +
+                InfoLog(s, false);
         glDeleteShader(s);
-        throw RendererError(std::string("shader ") + file + " does not compile: " + log);
+        return 0;
     }
     return s;
 }
 }  // namespace
 
-GlProgram BuildProgram(const char* name, const char* vertexFile, const char* fragmentFile) {
-    GlProgram p;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexFile);
-    GLuint fs = 0;
-    try {
-        fs = Compile(GL_FRAGMENT_SHADER, fragmentFile);
-    } catch (...) {
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (!vs) return 0;
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (!fs) {
         glDeleteShader(vs);
-        throw;
+        return 0;
     }
-    p.program = decltype(p.program)::Create();
-    const GLuint id = p.program.id();
+    GLuint id = glCreateProgram();
     glAttachShader(id, vs);
     glAttachShader(id, fs);
     glLinkProgram(id);
@@ -49,12 +52,23 @@ GlProgram BuildProgram(const char* name, const char* vertexFile, const char* fra
     GLint ok = 0;
     glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(id, GL_INFO_LOG_LENGTH, &len);
-        std::string log(static_cast<size_t>(len > 1 ? len : 1), '\0');
-        glGetProgramInfoLog(id, len, nullptr, log.data());
-        throw RendererError(std::string("program ") + name + " does not link: " + log);
+        error = "program does not link: " + InfoLog(id, true);
+        glDeleteProgram(id);
+        return 0;
     }
+    return id;
+}
+
+GlProgram BuildProgram(const char* name, const char* vertexFile, const char* fragmentFile) {
+    const std::string vsrc = ShaderSource(vertexFile, GlslTarget::Desktop330);
+    const std::string fsrc = ShaderSource(fragmentFile, GlslTarget::Desktop330);
+    if (vsrc.empty()) throw RendererError(std::string("no shader file ") + vertexFile);
+    if (fsrc.empty()) throw RendererError(std::string("no shader file ") + fragmentFile);
+    std::string error;
+    const GLuint id = LinkProgram(vsrc, fsrc, error);
+    if (!id) throw RendererError(std::string("program ") + name + " (" + vertexFile + ", " + fragmentFile + "): " + error);
+    GlProgram p;
+    p.program = decltype(p.program)::Adopt(id);
     GLint count = 0;
     glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
     for (GLint i = 0; i < count; ++i) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/render/GlPrivate.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiRendererImpl.h"
@@ -11,23 +12,6 @@
 namespace engine::ui {
 
 namespace {
-
-GLuint Compile(GLenum stage, const std::string& src, std::string& error) {
-    const GLuint s = glCreateShader(stage);
-    const char* text = src.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 GLuint MakeTexture(int w, int h, GLenum format, const void* texels, bool smooth) {
     GLuint t = 0;
@@ -50,27 +34,8 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(std::string& error) {
     r->context_ = SDL_GL_GetCurrentContext();
     const bool gles = !epoxy_is_desktop_gl();
     const UiShaderSource src = UiShaders(gles);
-    const GLuint vs = Compile(GL_VERTEX_SHADER, src.vertex, error);
-    if (!vs) return nullptr;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, src.fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return nullptr;
-    }
-    r->program_ = glCreateProgram();
-    glAttachShader(r->program_, vs);
-    glAttachShader(r->program_, fs);
-    glLinkProgram(r->program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(r->program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(r->program_, sizeof log, nullptr, log);
-        error = std::string("link: ") + log;
-        return nullptr;
-    }
+    r->program_ = engine::render::LinkProgram(src.vertex, src.fragment, error);
+    if (!r->program_) return nullptr;
     r->uScreen_ = glGetUniformLocation(r->program_, "uScreen");
     r->uTex_ = glGetUniformLocation(r->program_, "uTex");
 
