@@ -9,16 +9,12 @@
 #include "app/Options.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Trace.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Renderer.h"
 #include "engine/input/InputScript.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/RecordingUrlOpener.h"
 #include "engine/services/SystemUrlOpener.h"
-#include "engine/storage/StorageSubsystem.h"
+#include "engine/setup/EngineSetup.h"
 
 using namespace engine::core;
 
@@ -27,19 +23,12 @@ namespace {
 int Run(const app::Options& opt) {
     World world({.contentDir = DefaultContentDir(), .headless = opt.headless, .seed = opt.seed});
 
-    world.AddSubsystem<engine::storage::StorageSubsystem>(world, opt.dataDir);
-    world.AddSubsystem<engine::physics::PhysicsWorld>(world);
-    world.AddSubsystem<engine::audio::AudioSystem>(world, engine::audio::AudioOptions{});
-    engine::render::RendererSettings rs;
-    rs.headless = opt.headless;
-    auto& renderer = world.AddSubsystem<engine::render::Renderer>(world, rs);
-    // Input polls the window's events, so it comes after the renderer that opens it;
-    // the UI draws over the scene, so it comes last.
-    engine::input::InputOptions inputOptions;
-    inputOptions.emulateTouchFromMouse = opt.touch;
-    auto& input = world.AddSubsystem<engine::input::Input>(world, inputOptions);
-    if (!opt.inputFile.empty()) input.SetScript(engine::input::InputScript::Load(opt.inputFile));
-    world.AddSubsystem<engine::ui::UiSystem>(world);
+    engine::setup::EngineOptions engineOptions;
+    engineOptions.dataDir = opt.dataDir;
+    engineOptions.input.emulateTouchFromMouse = opt.touch;
+    const engine::setup::EngineParts parts = engine::setup::InstallEngine(world, engineOptions);
+    engine::render::Renderer& renderer = parts.renderer;
+    if (!opt.inputFile.empty()) parts.input.SetScript(engine::input::InputScript::Load(opt.inputFile));
     // Headless runs record outside addresses instead of opening a browser.
     engine::services::SystemUrlOpener systemOpener([&world](std::string_view l) { world.log().Line(l); });
     engine::services::RecordingUrlOpener recordingOpener;

@@ -13,15 +13,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Renderer.h"
 #include "engine/services/RecordingUrlOpener.h"
-#include "engine/storage/StorageSubsystem.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/setup/EngineSetup.h"
 
 namespace mapstest {
 
@@ -61,14 +56,11 @@ public:
             engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true});
         world->log().SetEcho(false);
         world->log().SetCapture(true);
-        world->AddSubsystem<engine::storage::StorageSubsystem>(*world, dataDir_);
-        world->AddSubsystem<engine::physics::PhysicsWorld>(*world);
-        world->AddSubsystem<engine::audio::AudioSystem>(*world, audio);
-        engine::render::RendererSettings rs;
-        rs.headless = true;
-        world->AddSubsystem<engine::render::Renderer>(*world, rs);
-        input = &world->AddSubsystem<engine::input::Input>(*world);
-        world->AddSubsystem<engine::ui::UiSystem>(*world);
+        // The same subsystems as the game binary installs.
+        engine::setup::EngineOptions options;
+        options.dataDir = dataDir_;
+        options.audio = audio;
+        input = &engine::setup::InstallEngine(*world, options).input;
         world->Provide<engine::services::UrlOpener>(&opener);
     }
     ~HeadlessGame() {
