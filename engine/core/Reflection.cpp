@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <map>
-#include <mutex>
-#include <unordered_map>
 
 #include "engine/core/World.h"
 
@@ -44,8 +42,12 @@ std::string ShortTypeName(std::string_view q) {
 }
 
 const TypeInfo* TypeInfo::base() const {
-    if (baseType == typeid(void)) return nullptr;
-    return TypeRegistry::instance().Find(baseType);
+    if (!baseResolved_) {
+        base_ = baseType == typeid(void) ? nullptr : TypeRegistry::instance().Find(baseType);
+        // A base registered later (static start-up order) is looked up again next time.
+        baseResolved_ = base_ || baseType == typeid(void);
+    }
+    return base_;
 }
 
 bool TypeInfo::IsA(const TypeInfo& other) const {
@@ -145,7 +147,6 @@ void ReadStruct(const TypeInfo& type, void* self, const Json& j, LoadContext& ct
 
 Json WriteStruct(const TypeInfo& type, const void* self) {
     Json out = Json::object();
-    std::vector<const TypeInfo*> chain;
     void* s = const_cast<void*>(self);
     for (const TypeInfo* t = &type; t; t = t->base()) {
         for (auto& f : t->fields) out[f.name] = f.write(s);

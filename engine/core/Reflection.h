@@ -329,6 +329,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
 
+    // Resolved on first use: registration blocks run in no fixed order across files.
     const TypeInfo* base() const;
     bool IsA(const TypeInfo& other) const;
     // Looks up the base chain; `self` (of this type) is adjusted to the owning type.
@@ -338,6 +339,10 @@ struct TypeInfo {
     const OpInfo* FindOp(std::string_view name) const;
     // Every field of the chain, base first.
     std::vector<const FieldInfo*> AllFields() const;
+
+private:
+    mutable const TypeInfo* base_ = nullptr;
+    mutable bool baseResolved_ = false;
 };
 
 class TypeRegistry {

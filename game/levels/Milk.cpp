@@ -5,23 +5,13 @@
 #include "engine/physics/Collider.h"
 #include "game/levels/Game.h"
 #include "game/levels/UIManger.h"
+#include "game/player/PlayerMovement.h"
 
 namespace game::levels {
 
 namespace {
 
 constexpr float kSpinDegreesPerFrame = 0.5f;
-
-// The player controller's "dead" flag, read through reflection from the first
-// component on the collider's object or its parents that has one.
-bool PlayerIsDead(const engine::core::GameObject& player) {
-    for (const engine::core::Transform* t = &player.transform(); t; t = t->parent())
-        for (auto& c : t->gameObject().components()) {
-            const auto dead = engine::core::GetField(*c, "dead");
-            if (dead.is_boolean()) return dead.get<bool>();
-        }
-    return false;
-}
 
 }  // namespace
 
@@ -33,7 +23,8 @@ void Milk::Update() {
 void Milk::OnTriggerEnter(engine::physics::Collider& other) {
     const auto playerLayer = world().project().LayerIndex("Player");
     engine::core::GameObject& body = other.gameObject();
-    if (!playerLayer || body.layer() != *playerLayer || PlayerIsDead(body)) return;
+    const auto* player = game::player::PlayerMovement::Instance;
+    if (!playerLayer || body.layer() != *playerLayer || (player && player->IsDead())) return;
     // A player touching with several shapes wins the run once.
     if (!Game::Instance || Game::Instance->done) return;
     Game::Instance->Win();

@@ -5,20 +5,11 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/levels/Game.h"
 #include "game/levels/UIManger.h"
+#include "game/player/PlayerMovement.h"
 #include "tests/game/levels/TimeTrialWorld.h"
 
 using game::levels::Game;
 using game::levels::UIManger;
-
-namespace levelstest {
-
-// Stands for a player controller: the goal reads only its reflected "dead" flag.
-struct DeadFlag : engine::core::Behaviour {
-    bool dead = false;
-};
-KINETIC_TYPE(DeadFlag, engine::core::Behaviour) { t.field("dead", &DeadFlag::dead); }
-
-}  // namespace levelstest
 
 namespace {
 
@@ -38,6 +29,8 @@ TEST_P(MilkTest, OnlyALivePlayerWinsAndOnlyOnce) {
     levelstest::TimeTrialWorld w;
     w.Load("Map1");
     w.world->Instantiate(w.world->LoadPrefab("Managers"));
+    // A player controller well away from the goal decides whether "the player" is dead.
+    w.world->Instantiate(w.world->LoadPrefab("Player"), {60, 2, 60}, common::Quat::identity());
     w.Step();
     Game& game = *Game::Instance;
     game.StartGame();
@@ -52,7 +45,8 @@ TEST_P(MilkTest, OnlyALivePlayerWinsAndOnlyOnce) {
     limb.transform().SetLocalPosition({0, -0.3f, 0});
     limb.SetLayer(body.layer());
     limb.AddComponent<engine::physics::SphereCollider>().SetRadius(0.3f);
-    body.AddComponent<levelstest::DeadFlag>().dead = c.dead;
+    ASSERT_NE(game::player::PlayerMovement::Instance, nullptr);
+    if (c.dead) game::player::PlayerMovement::Instance->KillPlayer();
 
     w.Step(120);
     EXPECT_EQ(w.CountLogged("Player won"), c.wins ? 1 : 0);
