@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "game/levels/Timer.h"
 #include "game/levels/UIManger.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 

@@ -6,6 +6,7 @@
 #include "game/levels/Game.h"
 #include "game/levels/UIManger.h"
 #include "game/player/PlayerMovement.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 

@@ -15,6 +15,7 @@
 #include "game/player/IGrabTool.h"
 #include "game/player/IWeaponHand.h"
 #include "game/settings/GameState.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::player {
 

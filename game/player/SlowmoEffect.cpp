@@ -11,6 +11,7 @@
 #include "game/levels/Game.h"
 #include "game/player/Ease.h"
 #include "game/player/PlayerMovement.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::player {
 

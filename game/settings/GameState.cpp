@@ -9,6 +9,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/player/MoveCamera.h"
 #include "game/player/PlayerMovement.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::settings {
 
