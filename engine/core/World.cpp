@@ -8,11 +8,6 @@
 
 namespace engine::core {
 
-std::filesystem::path DefaultContentDir() {
-    if (const char* env = std::getenv("KINETIC_CONTENT"); env && *env) return env;
-    return std::filesystem::path(KINETIC_SOURCE_DIR) / "content";
-}
-
 namespace {
 ProjectSettings LoadProjectFor(const WorldConfig& config) {
     const auto file = config.contentDir / "project.json";

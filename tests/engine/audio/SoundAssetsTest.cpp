@@ -51,8 +51,8 @@ std::string Bytes(const fs::path& file) {
 }
 
 TEST(SoundAssetsTest, EveryGameSoundExistsIsAudibleAndShort) {
-    const auto index = ReadIndex(AssetsDir() / "sounds");
-    ASSERT_FALSE(index.empty()) << "no index.txt in " << AssetsDir() / "sounds";
+    const auto index = ReadIndex(engine::core::DefaultAssetsDir() / "sounds");
+    ASSERT_FALSE(index.empty()) << "no index.txt in " << engine::core::DefaultAssetsDir() / "sounds";
     for (const char* name : kGameSounds) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(index.contains(name));
@@ -76,7 +76,7 @@ TEST(SoundAssetsTest, EveryGameSoundExistsIsAudibleAndShort) {
 }
 
 TEST(SoundAssetsTest, LoopsJoinWithoutAClick) {
-    for (const auto& [name, loops] : ReadIndex(AssetsDir() / "sounds")) {
+    for (const auto& [name, loops] : ReadIndex(engine::core::DefaultAssetsDir() / "sounds")) {
         if (!loops) continue;
         SCOPED_TRACE(name);
         auto clip = AudioClip::Load(SoundPath(name));
@@ -100,7 +100,7 @@ TEST(SoundAssetsTest, GeneratorWritesTheSameBytesEveryRun) {
     const fs::path a = base / "a", b = base / "b";
     for (const auto& dir : {a, b})
         ASSERT_EQ(std::system(("\"" + std::string(KINETIC_SOUNDGEN) + "\" \"" + dir.string() + "\"").c_str()), 0);
-    const fs::path built = AssetsDir() / "sounds";
+    const fs::path built = engine::core::DefaultAssetsDir() / "sounds";
     int files = 0;
     for (const auto& entry : fs::directory_iterator(a)) {
         const auto file = entry.path().filename();
