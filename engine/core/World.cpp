@@ -8,11 +8,6 @@
 
 namespace engine::core {
 
-std::filesystem::path DefaultContentDir() {
-    if (const char* env = std::getenv("KINETIC_CONTENT"); env && *env) return env;
-    return std::filesystem::path(KINETIC_SOURCE_DIR) / "content";
-}
-
 World::World(WorldConfig config) : World(config, ProjectSettings::ForContent(config.contentDir)) {}
 
 World::World(WorldConfig config, ProjectSettings project)
