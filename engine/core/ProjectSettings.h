@@ -19,7 +19,17 @@ struct QualityPreset {
     int msaa = 0;
 };
 
-// content/project.json: build list, layers, tags, collision matrix, physics, quality, input.
+// The navigation agents' size and the layers whose static colliders are walked on.
+struct NavigationSettings {
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float agentClimb = 0.4f;  // highest step walked up
+    float agentSlope = 45;    // steepest walkable slope, degrees
+    std::optional<std::uint32_t> walkableLayers;  // layer bits; unset: the "Ground" layer
+};
+
+// content/project.json: build list, layers, tags, collision matrix, physics, quality,
+// input, links, navigation.
 struct ProjectSettings {
     std::vector<std::string> buildList;            // index -> scene name
     std::array<std::string, 32> layers;            // empty = unnamed
@@ -37,6 +47,7 @@ struct ProjectSettings {
     std::vector<std::string> axes;                 // input rig axis names
     std::vector<std::string> buttons;              // input rig button names
     std::map<std::string, std::string> links;      // operation name -> outside address
+    NavigationSettings navigation;
 
     ProjectSettings();
     // Throws ContentError naming the file and the entry at fault (a missing file too).
