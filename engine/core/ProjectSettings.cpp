@@ -192,12 +192,13 @@ void ReadNavigation(const Entry& e, ProjectSettings& p) {
     if (e.Has("walkableLayers")) {
         std::vector<std::string> names;
         e.Names("walkableLayers", names);
-        n.walkableLayers = 0;
+        std::uint32_t bits = 0;
         for (const std::string& name : names) {
             const auto i = p.LayerIndex(name);
             if (!i) e.At("walkableLayers").Fail("unknown layer \"" + name + "\"");
-            n.walkableLayers |= 1u << *i;
+            bits |= 1u << *i;
         }
+        n.walkableLayers = bits;
     }
 }
 
