@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/Rigidbody.h"

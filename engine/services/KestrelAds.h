@@ -40,10 +40,10 @@ public:
     virtual bool IsLoaded() const = 0;
     virtual void Show() = 0;
 
-    core::Event onAdLoaded;
-    core::Event onAdFailedToLoad;
-    core::Event onAdRewarded;
-    core::Event onAdClosed;
+    core::Event<> onAdLoaded;
+    core::Event<> onAdFailedToLoad;
+    core::Event<> onAdRewarded;
+    core::Event<> onAdClosed;
 };
 
 // The Kestrel advert service: banners, interstitials and the rewarded video by ad-unit

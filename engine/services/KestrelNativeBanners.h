@@ -26,7 +26,7 @@ public:
     virtual void ShowInterstitial() = 0;
 
     // (event name, message) of everything that happens to a native banner.
-    core::EventOf<const std::string&, const std::string&> onNativeBannerEvent;
+    core::Event<const std::string&, const std::string&> onNativeBannerEvent;
 };
 
 }  // namespace engine::services

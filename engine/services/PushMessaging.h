@@ -15,8 +15,8 @@ class PushMessaging {
 public:
     virtual ~PushMessaging() = default;
     // The device's registration token (a secret: never log its value).
-    core::EventOf<const std::string&> onTokenReceived;
-    core::EventOf<const PushMessage&> onMessageReceived;
+    core::Event<const std::string&> onTokenReceived;
+    core::Event<const PushMessage&> onMessageReceived;
 };
 
 }  // namespace engine::services

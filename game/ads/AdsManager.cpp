@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/services/Analytics.h"
@@ -9,8 +11,7 @@
 #include "engine/services/PushMessaging.h"
 #include "engine/services/UrlOpener.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/ads/AdPositionNames.h"
-#include "game/ads/AdsConfig.h"
+#include "game/ads/AdPositionCodecs.h"
 
 namespace game::ads {
 
@@ -23,14 +24,12 @@ constexpr float kNativeX = 30, kNativeY = 200, kNativeWidth = 150, kNativeHeight
 
 }  // namespace
 
-// What the manager listens to, so that it can stop listening when it goes.
+// What the manager listens to; it stops listening as these go.
 struct AdsManager::Subscriptions {
-    KestrelRewardedVideo* video = nullptr;
-    engine::core::Event::Connection loaded = 0, failed = 0, rewarded = 0, closed = 0;
-    KestrelNativeBanners* native = nullptr;
-    engine::core::Event::Connection nativeEvent = 0;
-    PushMessaging* push = nullptr;
-    engine::core::Event::Connection token = 0, message = 0;
+    engine::core::Event<>::Subscription loaded, failed, rewarded, closed;
+    engine::core::Event<const std::string&, const std::string&>::Subscription nativeEvent;
+    engine::core::Event<const std::string&>::Subscription token;
+    engine::core::Event<const PushMessage&>::Subscription message;
 };
 
 void AdsManager::Awake() {
@@ -52,8 +51,8 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::ApplyLinks() {
-    const AdsConfig config = AdsConfig::FromProject(world().project());
-    if (const PublisherAccount* account = config.Account(AndroidLink)) {
+    const engine::core::AdsSettings& config = world().project().ads;
+    if (const engine::core::PublisherAccount* account = config.Account(AndroidLink)) {
         Consent = account->number;
         MoreAppsLink = account->moreApps;
         PrivacyLink = account->privacy;
@@ -75,20 +74,17 @@ void AdsManager::Start() {
     Log("Native Ad position is: " + std::to_string(NativeAdinteger));
     InitializeNative();
 
-    if (rewardBasedVideo) {
-        Subscriptions& s = *subscriptions_;
-        s.video = rewardBasedVideo;
-        s.failed = s.video->onAdFailedToLoad.Subscribe([this] { HandleRewardBasedVideoFailedToLoad(); });
-        s.rewarded = s.video->onAdRewarded.Subscribe([this] { HandleRewardBasedVideoRewarded(); });
-        s.closed = s.video->onAdClosed.Subscribe([this] { HandleRewardBasedVideoClosed(); });
+    Subscriptions& s = *subscriptions_;
+    if (KestrelRewardedVideo* v = rewardBasedVideo) {
+        s.failed = v->onAdFailedToLoad.Listen([this] { HandleRewardBasedVideoFailedToLoad(); });
+        s.rewarded = v->onAdRewarded.Listen([this] { HandleRewardBasedVideoRewarded(); });
+        s.closed = v->onAdClosed.Listen([this] { HandleRewardBasedVideoClosed(); });
         // A load that works ends the run of failures.
-        s.loaded = s.video->onAdLoaded.Subscribe([this] { nextRetryDelay_ = kFirstRetrySeconds; });
+        s.loaded = v->onAdLoaded.Listen([this] { nextRetryDelay_ = kFirstRetrySeconds; });
     }
     if (auto* push = world().Get<PushMessaging>()) {
-        Subscriptions& s = *subscriptions_;
-        s.push = push;
-        s.token = push->onTokenReceived.Subscribe([this](const std::string& t) { OnTokenReceived(t); });
-        s.message = push->onMessageReceived.Subscribe([this](const PushMessage& m) { OnMessageReceived(m); });
+        s.token = push->onTokenReceived.Listen([this](const std::string& t) { OnTokenReceived(t); });
+        s.message = push->onMessageReceived.Listen([this](const PushMessage& m) { OnMessageReceived(m); });
     }
 }
 
@@ -97,26 +93,8 @@ void AdsManager::Update() {
 }
 
 void AdsManager::OnDestroy() {
-    Unsubscribe();
-    if (adsManager == this) adsManager = nullptr;
-}
-
-void AdsManager::Unsubscribe() {
-    if (!subscriptions_) return;
-    Subscriptions& s = *subscriptions_;
-    // The services outlive every object of the world, so they are still there.
-    if (s.video) {
-        s.video->onAdLoaded.Unsubscribe(s.loaded);
-        s.video->onAdFailedToLoad.Unsubscribe(s.failed);
-        s.video->onAdRewarded.Unsubscribe(s.rewarded);
-        s.video->onAdClosed.Unsubscribe(s.closed);
-    }
-    if (s.native) s.native->onNativeBannerEvent.Unsubscribe(s.nativeEvent);
-    if (s.push) {
-        s.push->onTokenReceived.Unsubscribe(s.token);
-        s.push->onMessageReceived.Unsubscribe(s.message);
-    }
     subscriptions_.reset();
+    if (adsManager == this) adsManager = nullptr;
 }
 
 void AdsManager::RequestInterstitial() {
@@ -134,11 +112,9 @@ void AdsManager::RequestRewardAd() {
 void AdsManager::InitializeNative() {
     ad = world().Get<KestrelNativeBanners>();
     if (ad) {
-        if (subscriptions_) {
-            subscriptions_->native = ad;
-            subscriptions_->nativeEvent = ad->onNativeBannerEvent.Subscribe(
+        if (subscriptions_)
+            subscriptions_->nativeEvent = ad->onNativeBannerEvent.Listen(
                 [this](const std::string& name, const std::string& msg) { onNativeBannerEvent(name, msg); });
-        }
         ad->Initialize();
     }
     Log("NativeCalled");

@@ -36,9 +36,9 @@ class AdsManager : public engine::core::Behaviour {
 public:
     static inline AdsManager* adsManager = nullptr;
     // A Vesper rewarded video was watched to the end.
-    static inline engine::core::Event onRewardedAdShown;
+    static inline engine::core::Event<> onRewardedAdShown;
     // A Kestrel rewarded video granted its reward.
-    static inline engine::core::Event rewarded_Kestrel_Shown;
+    static inline engine::core::Event<> rewarded_Kestrel_Shown;
 
     int Consent = 0;  // the publisher account's number
     std::string MoreAppsLink;
@@ -108,12 +108,11 @@ private:
     void ApplyLinks();
     void ShowVesper(const std::string& zone);
     void OpenLink(const std::string& url);
-    void Unsubscribe();
 
     double rewardRetryAt_ = -1;
     float nextRetryDelay_ = kFirstRetrySeconds;
     struct Subscriptions;
-    std::shared_ptr<Subscriptions> subscriptions_;
+    std::shared_ptr<Subscriptions> subscriptions_;  // while it is the live manager
 };
 
 }  // namespace game::ads

@@ -1,8 +1,9 @@
 #include "game/ads/BannerAd.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "game/ads/AdPositionNames.h"
+#include "game/ads/AdPositionCodecs.h"
 
 namespace game::ads {
 

@@ -1,5 +1,6 @@
 #include "game/ads/rewardvideo.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
@@ -14,18 +15,16 @@ void rewardvideo::Start() {
     rewardBasedVideo = &kestrel->rewardedVideo();
     kestrel->Initialize(idApp);
     reward_video = this;
-    failed_ = rewardBasedVideo->onAdFailedToLoad.Subscribe([this] { HandleRewardBasedVideoFailedToLoad(); });
-    rewarded_ = rewardBasedVideo->onAdRewarded.Subscribe([this] { HandleRewardBasedVideoRewarded(); });
-    closed_ = rewardBasedVideo->onAdClosed.Subscribe([this] { HandleRewardBasedVideoClosed(); });
+    failed_ = rewardBasedVideo->onAdFailedToLoad.Listen([this] { HandleRewardBasedVideoFailedToLoad(); });
+    rewarded_ = rewardBasedVideo->onAdRewarded.Listen([this] { HandleRewardBasedVideoRewarded(); });
+    closed_ = rewardBasedVideo->onAdClosed.Listen([this] { HandleRewardBasedVideoClosed(); });
     RequestRewardAd();
 }
 
 void rewardvideo::OnDestroy() {
-    if (rewardBasedVideo) {
-        rewardBasedVideo->onAdFailedToLoad.Unsubscribe(failed_);
-        rewardBasedVideo->onAdRewarded.Unsubscribe(rewarded_);
-        rewardBasedVideo->onAdClosed.Unsubscribe(closed_);
-    }
+    failed_.Reset();
+    rewarded_.Reset();
+    closed_.Reset();
     if (reward_video == this) reward_video = nullptr;
 }
 

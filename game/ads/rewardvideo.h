@@ -18,7 +18,7 @@ class rewardvideo : public engine::core::Behaviour {
 public:
     static inline rewardvideo* reward_video = nullptr;  // the one started last
     // The video granted its reward.
-    static inline engine::core::Event onRewardedAd;
+    static inline engine::core::Event<> onRewardedAd;
 
     engine::services::KestrelRewardedVideo* rewardBasedVideo = nullptr;
     engine::core::Ref<engine::ui::Text> txt;
@@ -37,7 +37,7 @@ public:
 
 private:
     void SetText(const char* text);
-    engine::core::Event::Connection failed_ = 0, rewarded_ = 0, closed_ = 0;
+    engine::core::Event<>::Subscription failed_, rewarded_, closed_;
 };
 
 }  // namespace game::ads

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDistortionFilter.h"
@@ -51,8 +52,8 @@ std::string Bytes(const fs::path& file) {
 }
 
 TEST(SoundAssetsTest, TheIndexListsEveryGameSoundAndNothingElse) {
-    const auto index = ReadIndex(AssetsDir() / "sounds");
-    ASSERT_FALSE(index.empty()) << "no index.txt in " << AssetsDir() / "sounds";
+    const auto index = ReadIndex(engine::core::DefaultAssetsDir() / "sounds");
+    ASSERT_FALSE(index.empty()) << "no index.txt in " << engine::core::DefaultAssetsDir() / "sounds";
     for (const char* name : kGameSounds) EXPECT_TRUE(index.contains(name)) << name;
     for (const auto& [name, loops] : index) {
         EXPECT_TRUE(std::ranges::count(kGameSounds, std::string_view(name)) == 1) << name << " is not a game sound";
@@ -65,7 +66,7 @@ TEST(SoundAssetsTest, TheIndexListsEveryGameSoundAndNothingElse) {
 class GameSoundTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const auto index = ReadIndex(AssetsDir() / "sounds");
+        const auto index = ReadIndex(engine::core::DefaultAssetsDir() / "sounds");
         ASSERT_TRUE(index.contains(GetParam()));
         loops_ = index.at(GetParam());
         std::string error;
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(SoundAssetsTest, GameSoundTest, ::testing::ValuesIn(kGa
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(SoundAssetsTest, LoopSeamsStepLikeTheSamplesAroundThem) {
-    for (const auto& [name, loops] : ReadIndex(AssetsDir() / "sounds")) {
+    for (const auto& [name, loops] : ReadIndex(engine::core::DefaultAssetsDir() / "sounds")) {
         if (!loops) continue;
         SCOPED_TRACE(name);
         auto clip = AudioClip::Load(SoundPath(name));
@@ -180,7 +181,7 @@ TEST(SoundAssetsTest, GeneratorWritesTheSameBytesEveryRun) {
     const fs::path a = base / "a", b = base / "b";
     for (const auto& dir : {a, b})
         ASSERT_EQ(std::system(("\"" + std::string(KINETIC_SOUNDGEN) + "\" \"" + dir.string() + "\"").c_str()), 0);
-    const fs::path built = AssetsDir() / "sounds";
+    const fs::path built = engine::core::DefaultAssetsDir() / "sounds";
     int files = 0;
     for (const auto& entry : fs::directory_iterator(a)) {
         const auto file = entry.path().filename();

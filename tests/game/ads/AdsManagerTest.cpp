@@ -1,5 +1,6 @@
 // The ad manager against the local advert services, in the game's headless world.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -24,10 +25,10 @@ constexpr float kFrame = 1.0f / 60;
 
 // Counts how often an event is raised while the counter lives.
 struct Counter {
-    engine::core::Event& event;
-    engine::core::Event::Connection id;
+    engine::core::Event<>& event;
+    engine::core::Event<>::Connection id;
     int n = 0;
-    explicit Counter(engine::core::Event& e) : event(e), id(e.Subscribe([this] { ++n; })) {}
+    explicit Counter(engine::core::Event<>& e) : event(e), id(e.Subscribe([this] { ++n; })) {}
     ~Counter() { event.Unsubscribe(id); }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// The scene names of the advert position enums; for the .cpp files that register fields
-// of these types.
+// The scene names of the advert position enums (source-only: for the .cpp files that
+// register fields of these types).
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Reflection.h"
 #include "game/ads/AdsManager.h"
 
