@@ -207,7 +207,40 @@ void ReadLinks(const Entry& e, ProjectSettings& p) {
     for (auto& [op, url] : e.j.items()) p.links[op] = Entry{e.file, e.path + "." + op, url}.Name("an address");
 }
 
+// "ads": {"applicationId": ..., "storePagePrefix": ..., "accounts": [{"number": 1,
+// "moreApps": ..., "privacy": ...}]}; links may be empty (an account without a page).
+void ReadAds(const Entry& e, ProjectSettings& p) {
+    e.ExpectObject("an object");
+    e.OnlyKeys({"applicationId", "storePagePrefix", "accounts"});
+    const auto text = [](const Entry& at) {
+        if (!at.j.is_string()) at.Checked([&] { ThrowType("a string", at.j); });
+        return at.j.get<std::string>();
+    };
+    if (e.Has("applicationId")) p.ads.applicationId = e.At("applicationId").Name("an identifier");
+    if (e.Has("storePagePrefix")) p.ads.storePagePrefix = text(e.At("storePagePrefix"));
+    if (!e.Has("accounts")) return;
+    const Entry accounts = e.At("accounts");
+    if (!accounts.j.is_array()) accounts.Checked([&] { ThrowType("a list of accounts", accounts.j); });
+    for (size_t i = 0; i < accounts.j.size(); ++i) {
+        const Entry a{e.file, accounts.path + "[" + std::to_string(i) + "]", accounts.j[i]};
+        a.ExpectObject("an object {number, moreApps, privacy}");
+        a.OnlyKeys({"number", "moreApps", "privacy"});
+        if (!a.Has("number")) a.Fail("an account needs its number");
+        PublisherAccount account;
+        a.Number("number", account.number, 0, 1000000);
+        if (a.Has("moreApps")) account.moreApps = text(a.At("moreApps"));
+        if (a.Has("privacy")) account.privacy = text(a.At("privacy"));
+        p.ads.accounts.push_back(std::move(account));
+    }
+}
+
 }  // namespace
+
+const PublisherAccount* AdsSettings::Account(int number) const {
+    for (const PublisherAccount& a : accounts)
+        if (a.number == number) return &a;
+    return nullptr;
+}
 
 ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) {
     const auto doc = ReadJsonFile(file);
@@ -215,7 +248,7 @@ ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) {
     const Entry top{name, "(top)", *doc};
     top.ExpectObject("an object");
     top.OnlyKeys({"buildList", "layers", "tags", "collisionMatrix", "physics", "quality", "input", "links",
-                  "navigation"});
+                  "navigation", "ads"});
     const Entry root{name, "", *doc};
     ProjectSettings p;
     root.Names("buildList", p.buildList);
@@ -227,6 +260,7 @@ ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) {
     if (root.Has("input")) ReadInput(root.At("input"), p);
     if (root.Has("links")) ReadLinks(root.At("links"), p);
     if (root.Has("navigation")) ReadNavigation(root.At("navigation"), p);
+    if (root.Has("ads")) ReadAds(root.At("ads"), p);
     return p;
 }
 

@@ -28,8 +28,26 @@ struct NavigationSettings {
     std::optional<std::uint32_t> walkableLayers;  // layer bits; unset: the "Ground" layer
 };
 
-// content/project.json: build list, layers, tags, collision matrix, physics, quality,
-// input, links, navigation.
+// A publisher account the game can be released under: its number, its store page of
+// more apps (may be empty) and its privacy policy.
+struct PublisherAccount {
+    int number = 0;
+    std::string moreApps;
+    std::string privacy;
+};
+
+// The outward side of advertising: the installed game's identifier, the prefix of a
+// store page (+ identifier: the game's own page) and the publisher accounts.
+struct AdsSettings {
+    std::string applicationId;
+    std::string storePagePrefix;
+    std::vector<PublisherAccount> accounts;
+    // Null for a number the table does not hold.
+    const PublisherAccount* Account(int number) const;
+};
+
+// content/project.json: build list, layers, tags, collision matrix, physics, quality, input,
+// outward links, navigation and advertising.
 struct ProjectSettings {
     std::vector<std::string> buildList;            // index -> scene name
     std::array<std::string, 32> layers;            // empty = unnamed
@@ -48,6 +66,7 @@ struct ProjectSettings {
     std::vector<std::string> buttons;              // input rig button names
     std::map<std::string, std::string> links;      // operation name -> outside address
     NavigationSettings navigation;
+    AdsSettings ads;
 
     ProjectSettings();
     // Throws ContentError naming the file and the entry at fault (a missing file too).

@@ -42,7 +42,8 @@ EngineParts InstallEngine(core::World& world, const EngineOptions& options) {
     auto& renderer = world.AddSubsystem<render::Renderer>(world, rs);
     auto& input = world.AddSubsystem<input::Input>(world, options.input);
     auto& ui = world.AddSubsystem<ui::UiSystem>(world);
-    return {storage, display, physics, navigation, audio, renderer, input, ui};
+    auto& ads = world.AddSubsystem<services::LocalAdServices>(world, options.ads);
+    return {storage, display, physics, navigation, audio, renderer, input, ui, ads};
 }
 
 }  // namespace engine::setup
