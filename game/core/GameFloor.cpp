@@ -3,6 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "game/core/IBullet.h"
+#include "game/core/IEnemyWeapon.h"
+#include "game/core/IExplosion.h"
 
 namespace game::core {
 
@@ -11,11 +14,32 @@ GameFloor& GameFloor::Of(engine::core::World& world) {
     return world.AddSubsystem<GameFloor>();
 }
 
-IKillable* FindKillable(engine::core::GameObject& touched) {
-    engine::core::Transform& root = touched.transform().root();
-    for (engine::core::Component* c : root.gameObject().GetComponents<engine::core::Component>())
-        if (auto* k = dynamic_cast<IKillable*>(c)) return k;
+namespace {
+
+// The first component of `components` that serves the contract I.
+template <class I>
+I* FirstServing(const std::vector<engine::core::Component*>& components) {
+    for (engine::core::Component* c : components)
+        if (auto* api = dynamic_cast<I*>(c)) return api;
     return nullptr;
+}
+
+}  // namespace
+
+IKillable* FindKillable(engine::core::GameObject& touched) {
+    return FirstServing<IKillable>(touched.transform().root().gameObject().GetComponents<engine::core::Component>());
+}
+
+IEnemyWeapon* FindEnemyWeapon(engine::core::GameObject& gun) {
+    return FirstServing<IEnemyWeapon>(gun.GetComponents<engine::core::Component>());
+}
+
+IBullet* FindBullet(engine::core::GameObject& touched) {
+    return FirstServing<IBullet>(touched.GetComponents<engine::core::Component>());
+}
+
+IExplosion* FindExplosion(engine::core::GameObject& spawned) {
+    return FirstServing<IExplosion>(spawned.GetComponentsInChildren<engine::core::Component>(true));
 }
 
 engine::core::GameObject* SpawnEffect(engine::core::World& world, Effect which, common::Vec3 position) {
