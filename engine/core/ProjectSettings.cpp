@@ -56,7 +56,7 @@ ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) {
     };
     if (!j.is_object()) fail("(top)", "expected an object");
     static const char* const known[] = {"buildList", "layers", "tags", "collisionMatrix", "physics", "quality",
-                                        "input", "links", "render", "audio"};
+                                        "input", "links", "render", "audio", "navigation"};
     for (auto& [key, value] : j.items()) {
         bool ok = false;
         for (auto k : known) ok |= key == k;

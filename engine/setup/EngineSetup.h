@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/StorageSubsystem.h"
@@ -24,6 +25,7 @@ struct EngineOptions {
 struct EngineParts {
     storage::StorageSubsystem& storage;
     physics::PhysicsWorld& physics;
+    nav::Navigation& navigation;
     audio::AudioSystem& audio;
     render::Renderer& renderer;
     input::Input& input;
@@ -31,7 +33,8 @@ struct EngineParts {
 };
 
 // Installs the subsystems in frame order: storage, physics (its late hook writes the
-// interpolated poses before anything draws), audio, the renderer (which opens the
+// interpolated poses before anything draws), navigation (agents move at frame start,
+// after physics has put its poses back), audio, the renderer (which opens the
 // window), input (which polls that window's events), then the UI (drawn over the
 // scene). Throws render::RendererError when a window was asked for and none can be had.
 EngineParts InstallEngine(core::World& world, const EngineOptions& options = {});
