@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
-#include "game/core/IBullet.h"
 #include "game/core/IEnemyWeapon.h"
 #include "game/core/IExplosion.h"
 
@@ -14,32 +13,23 @@ GameFloor& GameFloor::Of(engine::core::World& world) {
     return world.AddSubsystem<GameFloor>();
 }
 
-namespace {
-
-// The first component of `components` that serves the contract I.
-template <class I>
-I* FirstServing(const std::vector<engine::core::Component*>& components) {
-    for (engine::core::Component* c : components)
-        if (auto* api = dynamic_cast<I*>(c)) return api;
+IKillable* FindKillable(engine::core::GameObject& touched) {
+    engine::core::Transform& root = touched.transform().root();
+    for (engine::core::Component* c : root.gameObject().GetComponents<engine::core::Component>())
+        if (auto* k = dynamic_cast<IKillable*>(c)) return k;
     return nullptr;
 }
 
-}  // namespace
-
-IKillable* FindKillable(engine::core::GameObject& touched) {
-    return FirstServing<IKillable>(touched.transform().root().gameObject().GetComponents<engine::core::Component>());
-}
-
 IEnemyWeapon* FindEnemyWeapon(engine::core::GameObject& gun) {
-    return FirstServing<IEnemyWeapon>(gun.GetComponents<engine::core::Component>());
+    for (engine::core::Component* c : gun.GetComponents<engine::core::Component>())
+        if (auto* w = dynamic_cast<IEnemyWeapon*>(c)) return w;
+    return nullptr;
 }
 
-IBullet* FindBullet(engine::core::GameObject& touched) {
-    return FirstServing<IBullet>(touched.GetComponents<engine::core::Component>());
-}
-
-IExplosion* FindExplosion(engine::core::GameObject& spawned) {
-    return FirstServing<IExplosion>(spawned.GetComponentsInChildren<engine::core::Component>(true));
+IExplosion* FindExplosion(engine::core::GameObject& effect) {
+    for (engine::core::Component* c : effect.GetComponentsInChildren<engine::core::Component>(true))
+        if (auto* e = dynamic_cast<IExplosion*>(c)) return e;
+    return nullptr;
 }
 
 engine::core::GameObject* SpawnEffect(engine::core::World& world, Effect which, common::Vec3 position) {

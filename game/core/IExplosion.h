@@ -6,16 +6,16 @@ class GameObject;
 
 namespace game::core {
 
-// A spawned blast, as its cause marks it: an explosion counted as the player's starts
-// the player's slow motion for every enemy it kills. Served by the blast component of
-// the explosion template (on its root or a child).
+// An explosion as its spawners reach it: a bullet or a barrel marks whether the player
+// set it off (only the player's explosions ask for slow motion). The explosion
+// component of the effect template serves it.
 class IExplosion {
 public:
     virtual ~IExplosion() = default;
     virtual void SetPlayer(bool player) = 0;
 };
 
-// The blast on `spawned` or its descendants, or null.
-IExplosion* FindExplosion(engine::core::GameObject& spawned);
+// The explosion on `effect` or among its descendants, or null.
+IExplosion* FindExplosion(engine::core::GameObject& effect);
 
 }  // namespace game::core
