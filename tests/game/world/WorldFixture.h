@@ -3,6 +3,7 @@
 // records what it is asked (slow motion, blasts), a stand-in effect registry whose
 // explosion is a real blast, a stand-in bullet, and helpers that throw bodies around.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 #include <string>
