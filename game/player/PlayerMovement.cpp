@@ -91,7 +91,7 @@ void PlayerMovement::SetCursorFree(bool free) const {
     }
 }
 
-bool PlayerMovement::RunOver() const { return floor_->run.done; }
+bool PlayerMovement::RunOver() const { return floor_->run.done || floor_->run.levelOver; }
 
 float PlayerMovement::Speed() const { return rb ? rb->velocity().magnitude() : 0.0f; }
 
@@ -107,7 +107,8 @@ void PlayerMovement::MyInput() {
     jumping = input->GetButton(VirtualButton::Jump);
     crouching = input->GetButton(VirtualButton::Crouch);
 
-    if (input->GetButtonDown(VirtualButton::Cancel)) Pause();
+    // A level controller owns the pause in a level run (its pause screen pauses us).
+    if (input->GetButtonDown(VirtualButton::Cancel) && !floor_->levelController) Pause();
     if (paused) return;
 
     if (input->GetButtonDown(VirtualButton::Crouch)) StartCrouch();

@@ -1,6 +1,8 @@
 // Routes a player takes through the real scenes: menus, the lobby, maps, pause and death.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
