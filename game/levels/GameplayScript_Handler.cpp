@@ -104,6 +104,8 @@ void GameplayScript_Handler::spawnLevel(int temp) {
 void GameplayScript_Handler::FixedUpdate() {
     if (!Isloading || !LoadingImage) return;
     LoadingImage->SetFillAmount(LoadingImage->fillAmount() + kLoadingStep);
+    // The label follows the bar, so the screen never shows a moving bar at "0%".
+    if (loading_Text) loading_Text->text = LoadingPercentText(LoadingImage->fillAmount());
     if (LoadingImage->fillAmount() == 1) Isloading = false;
 }
 
@@ -245,6 +247,8 @@ void GameplayScript_Handler::levelCompleteDialoug() {
 
 void GameplayScript_Handler::levelFailedDialoug() {
     Show(failedScreen, true);
+    // A live player (a fail zone, the countdown) would ease the time back up behind the screen.
+    SetPlayerPaused(true);
     world().time().SetTimeScale(kScreenTimeScale);
     if (auto* ads = game::core::GameFloor::Of(world()).ads.get()) ads->ShowVesperAd();
 }

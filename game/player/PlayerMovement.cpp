@@ -65,10 +65,10 @@ void PlayerMovement::OnDestroy() {
 void PlayerMovement::Update() {
     UpdateActionMeter();
     MyInput();
+    UpdateTimescale();
     if (dead || RunOver() || paused) return;
     Look();
     DrawGrabbing();
-    UpdateTimescale();
     if (transform().position().y < -200) KillPlayer();
 }
 
@@ -161,7 +161,9 @@ void PlayerMovement::Pause() {
 }
 
 void PlayerMovement::UpdateTimescale() {
-    if (RunOver() || paused || dead) return;
+    // A level run that has ended still eases out of the finish's slow motion; its failed
+    // screen pauses the player to hold its own time scale.
+    if (floor_->run.done || paused || dead) return;
     float scale = world().time().timeScale;
     Ease(scale, desiredTimeScale, timeScaleVel, 0.15f, time().deltaTime);
     world().time().SetTimeScale(scale);

@@ -11,9 +11,10 @@
 #include "engine/ui/UiBinding.h"
 #include "tests/game/levels/CareerWorld.h"
 
+KINETIC_TYPE(testsupport::TestCoinStore, engine::core::Behaviour) {}
+
 namespace careertest {
 
-KINETIC_TYPE(TestCoinStore, engine::core::Behaviour) {}
 KINETIC_TYPE(EndProbe, engine::core::Behaviour) { t.op("Hit", &EndProbe::Hit); }
 
 namespace {

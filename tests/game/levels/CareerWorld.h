@@ -28,28 +28,14 @@
 #include "game/levels/LevelModel_Handler.h"
 #include "game/levels/TimerScript.h"
 #include "game/player/PlayerMovement.h"
+#include "tests/game/support/TestCoinStore.h"
 
 namespace careertest {
 
 namespace fs = std::filesystem;
 namespace keys = game::core::keys;
 
-// The coin store as the menus will serve it: a balance, a reward per level, and the
-// balance announced on every change.
-class TestCoinStore : public engine::core::Behaviour, public game::core::ICoinStore {
-public:
-    int balance = 0;
-    int reward = 25;
-    int writes = 0;
-    void Awake() override { game::core::GameFloor::Of(world()).coinStore.Set(*this, *this); }
-    int getTotalEarnedCoins() override { return balance; }
-    void setTotalEarnedCoins(int coins) override {
-        balance = coins;
-        ++writes;
-        game::core::GameFloor::Of(world()).coinsChanged.Raise(balance);
-    }
-    int getRewardOfLevel(int) override { return reward; }
-};
+using testsupport::TestCoinStore;
 
 // A scene event's target that counts its calls.
 class EndProbe : public engine::core::Behaviour {

@@ -22,9 +22,10 @@ TEST(Triggers, TheFinishCompletesOnceAtATenthOfTheTime) {
     CareerWorld w(0, 0);
     w.BeginPlay();
     w.PutPlayer({0, 1, 10});
-    w.Step(2);
+    w.StepUntil([&] { return w.controller().IsLevelOver(); }, 5);
     EXPECT_TRUE(w.controller().IsLevelOver());
-    EXPECT_FLOAT_EQ(w.timeScale(), 0.1f);
+    // Slowed at once (the player then eases back out of it).
+    EXPECT_NEAR(w.timeScale(), 0.1f, 0.03f);
     // Out and back in again, then into the fail zone: the run has ended already.
     w.PutPlayer({0, 1, 14});
     w.Step(2);
@@ -43,11 +44,14 @@ TEST(Triggers, TheFailZoneFailsTheLevelWithoutKillingThePlayer) {
     CareerWorld w(0, 0);
     w.BeginPlay();
     w.PutPlayer({0, 1, 20});
-    w.Step(2);
+    w.StepUntil([&] { return w.controller().IsLevelOver(); }, 5);
     EXPECT_TRUE(w.world->log().Contains("You Are Dead Man"));
     EXPECT_FALSE(w.player()->IsDead());
-    EXPECT_FLOAT_EQ(w.timeScale(), 0.1f);
+    EXPECT_NEAR(w.timeScale(), 0.1f, 0.03f);
     w.StepUntil([&] { return w.Shown("Failed"); });
+    EXPECT_FLOAT_EQ(w.timeScale(), 0.01f);
+    // The failed screen holds its time: the live player no longer eases it.
+    w.Step(120);
     EXPECT_FLOAT_EQ(w.timeScale(), 0.01f);
 }
 
