@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioDistortionFilter.h"
 #include "engine/audio/AudioLowPassFilter.h"
