@@ -1,7 +1,7 @@
 // Routes a player takes through the real scenes: menus, the lobby, maps, pause and death.
 #include <gtest/gtest.h>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
