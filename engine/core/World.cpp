@@ -522,6 +522,7 @@ void World::Step(float realDeltaSeconds) {
     ProcessDestroys(t.time);
     RunPendingStarts();
 
+    for (auto& s : subsystems_) s->OnAnimate(*this);
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
