@@ -83,7 +83,7 @@ void MapFrame(benchmark::State& state) {
     state.counters["speed"] = player->GetVelocity().magnitude();
 }
 
-BENCHMARK(MapFrame)->ArgNames({"geometry", "mix"})->ArgsProduct({{1, 10}, {1, 0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapFrame)->ArgNames({"geometry", "mix"})->ArgsProduct({{1, 10, 100}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

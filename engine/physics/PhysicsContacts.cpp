@@ -127,6 +127,10 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         const bool trigger =
             (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (!trigger && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) continue;
+        // Most pairs of a busy world have no listener on either side: skip their points.
+        if (!w0->compound && !w1->compound && !w0->colliders.empty() && !w1->colliders.empty() &&
+            !Listened(*w0, *w0->colliders.front()) && !Listened(*w1, *w1->colliders.front()))
+            continue;
         auto& pairs = trigger ? triggers : contacts;
         PairState* pair = nullptr;
         std::uint64_t pairKey = 0;

@@ -191,7 +191,6 @@ struct PhysicsWorld::Impl {
     std::unordered_map<std::uint64_t, PairState> contacts, triggers;
     std::vector<ContactSample> samples;
     std::uint64_t stepIndex = 0;
-    bool writingPoses = false;  // the physics layer itself moves transforms
     bool unloading = false;
     bool renderPosesShown = false;
     // Many objects inserted one by one leave a lopsided broadphase tree; it is rebuilt
