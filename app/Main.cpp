@@ -119,7 +119,7 @@ int Run(const app::Options& opt) {
             const auto spent = Clock::now() - last;
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
-        if (trace) std::cout << trace->Sample(world).dump() << '\n';
+        if (trace) std::cout << trace->Line(world) << '\n';
         if (world.quitRequested()) break;
     }
     std::cout.flush();

@@ -1,5 +1,7 @@
 #include "engine/core/SceneManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 

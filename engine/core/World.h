@@ -70,6 +70,11 @@ public:
     void DestroyImmediate(Component& c);
     // Keeps the object (moved to the root) across scene loads.
     void DontDestroyOnLoad(GameObject& obj);
+    // Makes handles to `from`'s hierarchy reach the matching parts of `to` once `from`
+    // is removed (children matched by name, components by type and order): a scene's
+    // duplicate of a persistent object can give way to the running copy without
+    // breaking that scene's references and button bindings.
+    void ForwardReferences(GameObject& from, GameObject& to);
 
     // The first active object with this name ("a/b" walks down from a root object).
     GameObject* Find(std::string_view name) const;

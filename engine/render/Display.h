@@ -90,9 +90,9 @@ public:
     void Notify(WindowChange change);
     // Raised once when the game goes into the background (focus lost, minimised or the
     // surface taken) and once when it is back; read inBackground() in the handler.
-    core::Event& backgroundChanged() { return backgroundChanged_; }
+    core::Event<>& backgroundChanged() { return backgroundChanged_; }
     // Raised after a resize, a fullscreen switch or a restored surface.
-    core::Event& resized() { return resized_; }
+    core::Event<>& resized() { return resized_; }
 
     // For the renderer: the window it draws into (null when headless).
     Window* window() const { return window_.get(); }
@@ -102,8 +102,8 @@ private:
     bool focused_ = true;
     bool minimised_ = false;
     bool surface_ = true;
-    core::Event backgroundChanged_;
-    core::Event resized_;
+    core::Event<> backgroundChanged_;
+    core::Event<> resized_;
 };
 
 }  // namespace engine::render

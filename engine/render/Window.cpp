@@ -25,22 +25,13 @@ bool Invisible(const char* driver) {
 
 constexpr const char* kNoDisplay = "no display: run with --headless, or set DISPLAY";
 
-// Opens SDL's video on a driver that shows something. An X server that is busy refuses
-// a connection now and then (Xvfb under load does so often), and SDL then falls back to
-// a driver that draws nowhere: with a display named, a refusal is tried again for a while.
+// Opens SDL's video on a driver that shows something.
 void OpenVideo() {
-    const bool displayNamed = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
-    std::string why;
-    for (int attempt = 0; attempt < (displayNamed ? 40 : 1); ++attempt) {
-        if (attempt > 0) SDL_Delay(25);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            why = SdlError();
-            continue;
-        }
-        if (!Invisible(SDL_GetCurrentVideoDriver())) return;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw RendererError(std::string(kNoDisplay) + " (" + SdlError() + ")");
+    if (Invisible(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw RendererError(kNoDisplay);
     }
-    throw RendererError(why.empty() ? std::string(kNoDisplay) : std::string(kNoDisplay) + " (" + why + ")");
 }
 
 }  // namespace

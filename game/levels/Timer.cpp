@@ -4,7 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
-#include "game/levels/Game.h"
+#include "game/core/GameFloor.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 
@@ -22,14 +23,16 @@ void Timer::Awake() {
     Instance = this;
     text = GetComponent<engine::ui::Text>();
     stop = false;
+    diedSub_ = game::core::GameFloor::Of(world()).playerDied.Listen([this] { Stop(); });
 }
 
 void Timer::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    diedSub_.Reset();
 }
 
 void Timer::Update() {
-    if (!Game::Instance || !Game::Instance->playing || stop) return;
+    if (!game::core::GameFloor::Of(world()).run.playing || stop) return;
     timer += time().deltaTime;
     if (text) text->text = GetFormattedTime(timer);
 }
