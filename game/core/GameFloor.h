@@ -44,6 +44,11 @@ public:
     Seam<ILevelController> levelController; // the level-based run's controller (first wins)
     Seam<IEffects> effects;                 // the play scene's effect registry (last wins)
 
+    // Leaving the game (focus lost, the window minimised, a phone's surface taken away)
+    // pauses a run the live player is playing; coming back leaves it paused, with the
+    // pause panel up, until the player resumes.
+    engine::core::Event<>::Subscription backgroundPause;
+
     // Stores a changed setting and tells the readers.
     void ChangeSetting(Setting which, const SettingsValues& values) {
         settings = values;
