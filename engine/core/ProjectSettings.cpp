@@ -186,15 +186,11 @@ void ReadLinks(const Entry& e, ProjectSettings& p) {
     for (auto& [op, url] : e.j.items()) p.links[op] = Entry{e.file, e.path + "." + op, url}.Name("an address");
 }
 
-}  // namespace
-
-ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) {
-    const auto doc = ReadJsonFile(file);
-    const std::string name = file.string();
-    const Entry top{name, "(top)", *doc};
+ProjectSettings FromJson(const Json& doc, const std::string& name) {
+    const Entry top{name, "(top)", doc};
     top.ExpectObject("an object");
     top.OnlyKeys({"buildList", "layers", "tags", "collisionMatrix", "physics", "quality", "input", "links"});
-    const Entry root{name, "", *doc};
+    const Entry root{name, "", doc};
     ProjectSettings p;
     root.Names("buildList", p.buildList);
     if (root.Has("layers")) ReadLayers(root.At("layers"), p);
@@ -205,6 +201,14 @@ ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) {
     if (root.Has("input")) ReadInput(root.At("input"), p);
     if (root.Has("links")) ReadLinks(root.At("links"), p);
     return p;
+}
+
+}  // namespace
+
+ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) { return FromJson(*ReadJsonFile(file), file.string()); }
+
+ProjectSettings ProjectSettings::Parse(const std::string& text, const std::string& name) {
+    return FromJson(*ParseJson(text, name), name);
 }
 
 ProjectSettings ProjectSettings::ForContent(const std::filesystem::path& contentDir) {
