@@ -77,7 +77,17 @@ function(kinetic_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 600)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "KINETIC_CONTENT=${PROJECT_SOURCE_DIR}/content;KINETIC_ASSETS=${PROJECT_BINARY_DIR}/assets")
+  set(env "KINETIC_CONTENT=${PROJECT_SOURCE_DIR}/content;KINETIC_ASSETS=${PROJECT_BINARY_DIR}/assets")
+  if(KINETIC_SANITIZE)
+    # Programs that open a window load the GL driver, whose own leaks show up without
+    # names: the leak check covers the headless programs.
+    set(lsan "suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    if(T_XVFB)
+      list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+    endif()
+    list(APPEND env "LSAN_OPTIONS=${lsan}" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
 # Adds each immediate sub-folder that has a CMakeLists.txt, in name order.
