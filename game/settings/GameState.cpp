@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/PostProcessVolume.h"
 #include "game/core/GameFloor.h"
+#include "game/settings/Quality.h"
 #include "game/settings/SaveManager.h"
 #include "engine/core/FieldCodecs.h"
 
@@ -35,6 +36,8 @@ void GameState::Start() {
     sensitivity = record.sensitivity();
     volume = record.volume();
     music = record.music();
+    // A play scene opened directly (no splash) still shows the stored quality preset.
+    Quality::ApplyStoredLevel(world());
     ppBlur = pp;
     if (!ppBlur && ppVolume) ppBlur = ppVolume->GetComponent<engine::render::PostProcessVolume>();
     UpdateSettings();
