@@ -181,6 +181,27 @@ void ReadInput(const Entry& e, ProjectSettings& p) {
     e.Names("buttons", p.buttons);
 }
 
+void ReadNavigation(const Entry& e, ProjectSettings& p) {
+    e.ExpectObject("an object");
+    e.OnlyKeys({"agentRadius", "agentHeight", "agentClimb", "agentSlope", "walkableLayers"});
+    NavigationSettings& n = p.navigation;
+    e.Number("agentRadius", n.agentRadius, 0.01f, 100.0f);
+    e.Number("agentHeight", n.agentHeight, 0.01f, 100.0f);
+    e.Number("agentClimb", n.agentClimb, 0.0f, 100.0f);
+    e.Number("agentSlope", n.agentSlope, 0.0f, 90.0f);
+    if (e.Has("walkableLayers")) {
+        std::vector<std::string> names;
+        e.Names("walkableLayers", names);
+        std::uint32_t bits = 0;
+        for (const std::string& name : names) {
+            const auto i = p.LayerIndex(name);
+            if (!i) e.At("walkableLayers").Fail("unknown layer \"" + name + "\"");
+            bits |= 1u << *i;
+        }
+        n.walkableLayers = bits;
+    }
+}
+
 void ReadLinks(const Entry& e, ProjectSettings& p) {
     e.ExpectObject("an object of operation: address");
     for (auto& [op, url] : e.j.items()) p.links[op] = Entry{e.file, e.path + "." + op, url}.Name("an address");
@@ -226,7 +247,8 @@ ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) {
     const std::string name = file.string();
     const Entry top{name, "(top)", *doc};
     top.ExpectObject("an object");
-    top.OnlyKeys({"buildList", "layers", "tags", "collisionMatrix", "physics", "quality", "input", "links", "ads"});
+    top.OnlyKeys({"buildList", "layers", "tags", "collisionMatrix", "physics", "quality", "input", "links",
+                  "navigation", "ads"});
     const Entry root{name, "", *doc};
     ProjectSettings p;
     root.Names("buildList", p.buildList);
@@ -237,6 +259,7 @@ ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) {
     if (root.Has("quality")) ReadQuality(root.At("quality"), p);
     if (root.Has("input")) ReadInput(root.At("input"), p);
     if (root.Has("links")) ReadLinks(root.At("links"), p);
+    if (root.Has("navigation")) ReadNavigation(root.At("navigation"), p);
     if (root.Has("ads")) ReadAds(root.At("ads"), p);
     return p;
 }

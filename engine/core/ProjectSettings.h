@@ -19,6 +19,15 @@ struct QualityPreset {
     int msaa = 0;
 };
 
+// The navigation agents' size and the layers whose static colliders are walked on.
+struct NavigationSettings {
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float agentClimb = 0.4f;  // highest step walked up
+    float agentSlope = 45;    // steepest walkable slope, degrees
+    std::optional<std::uint32_t> walkableLayers;  // layer bits; unset: the "Ground" layer
+};
+
 // A publisher account the game can be released under: its number, its store page of
 // more apps (may be empty) and its privacy policy.
 struct PublisherAccount {
@@ -38,7 +47,7 @@ struct AdsSettings {
 };
 
 // content/project.json: build list, layers, tags, collision matrix, physics, quality, input,
-// outward links and advertising.
+// outward links, navigation and advertising.
 struct ProjectSettings {
     std::vector<std::string> buildList;            // index -> scene name
     std::array<std::string, 32> layers;            // empty = unnamed
@@ -56,6 +65,7 @@ struct ProjectSettings {
     std::vector<std::string> axes;                 // input rig axis names
     std::vector<std::string> buttons;              // input rig button names
     std::map<std::string, std::string> links;      // operation name -> outside address
+    NavigationSettings navigation;
     AdsSettings ads;
 
     ProjectSettings();
