@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/Color.h"
@@ -32,6 +33,9 @@ public:
     // Runs the bindings and listeners (the UI calls it for a completed press).
     void Click();
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    // Keyboard and gamepad navigation (UiNavigation) marks the selected button with a tint.
+    void SetSelectedTint(std::optional<common::Color> tint);
+    bool selected() const { return selectedTint_.has_value(); }
     Graphic* graphic() const;
 
     void OnEnable() override { RefreshTint(); }
@@ -42,6 +46,7 @@ private:
 
     bool interactable_ = true;
     bool pressed_ = false;
+    std::optional<common::Color> selectedTint_;
     std::vector<std::function<void()>> listeners_;
 };
 

@@ -215,6 +215,8 @@ void UiSystem::AddTouchControls(UiDrawList& out) const {
     }
 }
 
+void UiSystem::OnFrameStart(core::World& world) { navigator_.Step(world); }
+
 void UiSystem::OnRender(core::World& world) {
     // The UI draws into the display's surface, while there is one.
     const auto* display = world.Get<render::Display>();

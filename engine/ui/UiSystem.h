@@ -11,6 +11,7 @@
 #include "engine/input/PointerSink.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiNavigation.h"
 
 namespace engine::core {
 class Component;
@@ -63,6 +64,10 @@ public:
     void PointerMove(int id, common::Vec2 position) override;
     void PointerUp(int id, common::Vec2 position) override;
 
+    // Keyboard and gamepad selection of the shown UiNavigation panel.
+    UiNavigator& navigator() { return navigator_; }
+
+    void OnFrameStart(core::World& world) override;
     void OnRender(core::World& world) override;
     void OnSceneUnloading(core::World& world) override;
 
@@ -85,6 +90,7 @@ private:
     std::unique_ptr<UiRenderer> renderer_;
     bool glFailed_ = false;
     UiDrawList drawList_;
+    UiNavigator navigator_;
 };
 
 }  // namespace engine::ui

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/InputScript.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Button.h"
@@ -220,6 +221,20 @@ TEST_F(OptionsTest, TheVolumeSliderStartsAtTheListenerVolumeAndSetsIt) {
     EXPECT_FLOAT_EQ(Slider("vol").value(), 0.4f);
     Slider("vol").SetValue(0.9f);
     EXPECT_FLOAT_EQ(listener(), 0.9f);
+}
+
+TEST_F(OptionsTest, ThePausePanelLeadsToTheOptionsByKeyboardAlone) {
+    game.world->scenes().LoadNow("Map1");
+    // Pause; the first arrow selects Resume, two more reach Options; Enter opens it; the
+    // first arrow there selects the sensitivity slider, and right moves it a twentieth.
+    game.input->SetScript(engine::input::InputScript::Parse(
+        "1 key Escape tap\n5 key DownArrow tap\n8 key DownArrow tap\n11 key DownArrow tap\n14 key Return tap\n"
+        "17 key DownArrow tap\n20 key RightArrow tap\n", "keys"));
+    game.world->Run(24, 0.02f);
+    ASSERT_TRUE(GameState::Instance());
+    EXPECT_TRUE(game.world->FindObjectOfType<Options>());
+    EXPECT_FLOAT_EQ(state().GetSensitivity(), 1.25f);
+    EXPECT_EQ(Label("SensitivityValue").text, "1.25");
 }
 
 }  // namespace
