@@ -118,6 +118,10 @@ struct GroundFlag final : game::core::IPlayer {
     float GetActionMeter() const override { return 0; }
     common::Vec3 HitPoint() override { return {}; }
     bool HasGun() const override { return false; }
+    common::Vec2 FindVelRelativeToLook() const override { return {}; }
+    float GetFallSpeed() const override { return 0; }
+    float GetRecoil() const override { return 0; }
+    common::Vec3 GetGrapplePoint() const override { return {}; }
 };
 
 class PlayerAudioTest : public AudioWorld {
