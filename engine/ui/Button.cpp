@@ -25,17 +25,8 @@ void Button::OnDisable() {
 
 Graphic* Button::graphic() const { return targetGraphic ? targetGraphic.get() : GetComponent<Graphic>(); }
 
-void Button::SetSelectedTint(std::optional<common::Color> tint) {
-    selectedTint_ = tint;
-    RefreshTint();
-}
-
 void Button::RefreshTint() {
-    if (Graphic* g = graphic())
-        g->SetTint(!interactable_ ? disabledColor
-                   : pressed_     ? pressedColor
-                   : selectedTint_ ? *selectedTint_
-                                   : normalColor);
+    if (Graphic* g = graphic()) g->SetTint(!interactable_ ? disabledColor : pressed_ ? pressedColor : normalColor);
 }
 
 void Button::Click() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "common/Color.h"
@@ -33,9 +32,6 @@ public:
     // Runs the bindings and listeners (the UI calls it for a completed press).
     void Click();
     void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
-    // Keyboard and gamepad navigation (UiNavigation) marks the selected button with a tint.
-    void SetSelectedTint(std::optional<common::Color> tint);
-    bool selected() const { return selectedTint_.has_value(); }
     Graphic* graphic() const;
 
     void OnEnable() override { RefreshTint(); }
@@ -46,7 +42,6 @@ private:
 
     bool interactable_ = true;
     bool pressed_ = false;
-    std::optional<common::Color> selectedTint_;
     std::vector<std::function<void()>> listeners_;
 };
 

@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
@@ -43,10 +43,36 @@ std::vector<core::Component*> Controls(core::World& world, const UiNavigation& p
     return out;
 }
 
-// What shows a selected slider: its handle.
-Graphic* SliderHandle(core::Component& control) {
-    auto* s = dynamic_cast<Slider*>(&control);
-    return s && s->handleRect ? s->handleRect->GetComponent<Graphic>() : nullptr;
+constexpr float kFrameWidth = 5;  // canvas units
+
+// A frame of four bars just outside the control's rect, drawn over it, that takes no
+// pointer: the mark of the selection.
+core::GameObject& MakeFrame(core::World& world, core::Component& control, common::Color color) {
+    auto& frame = world.CreateObject("Selection", &control.transform());
+    auto& rt = frame.AddComponent<RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {2 * kFrameWidth, 2 * kFrameWidth};
+    struct Bar {
+        common::Vec2 anchorMin, anchorMax, size;
+    };
+    const Bar bars[] = {{{0, 1}, {1, 1}, {0, kFrameWidth}},
+                        {{0, 0}, {1, 0}, {0, kFrameWidth}},
+                        {{0, 0}, {0, 1}, {kFrameWidth, 0}},
+                        {{1, 0}, {1, 1}, {kFrameWidth, 0}}};
+    for (const Bar& b : bars) {
+        auto& bar = world.CreateObject("Bar", &frame.transform());
+        auto& brt = bar.AddComponent<RectTransform>();
+        brt.anchorMin = b.anchorMin;
+        brt.anchorMax = b.anchorMax;
+        brt.pivot = {b.anchorMin.x == b.anchorMax.x ? b.anchorMin.x : 0.5f,
+                     b.anchorMin.y == b.anchorMax.y ? b.anchorMin.y : 0.5f};
+        brt.sizeDelta = b.size;
+        auto& image = bar.AddComponent<Image>();
+        image.color = color;
+        image.raycastTarget = false;
+    }
+    return frame;
 }
 
 }  // namespace
@@ -68,16 +94,12 @@ void UiNavigator::Remove(UiNavigation& panel) {
     std::erase_if(panels_, [&](const core::Ref<UiNavigation>& p) { return !p || p == &panel; });
 }
 
-void UiNavigator::Select(core::Component* control, const UiNavigation* panel) {
+void UiNavigator::Select(core::World& world, core::Component* control, const UiNavigation* panel) {
     if (control == selected_.get()) return;
-    if (core::Component* old = selected_.get()) {
-        if (auto* b = dynamic_cast<Button*>(old)) b->SetSelectedTint(std::nullopt);
-        else if (Graphic* g = SliderHandle(*old)) g->SetTint(common::Color::white());
-    }
+    if (frame_) world.DestroyImmediate(*frame_);
+    frame_ = nullptr;
     selected_ = control;
-    if (!control || !panel) return;
-    if (auto* b = dynamic_cast<Button*>(control)) b->SetSelectedTint(panel->selectedColor);
-    else if (Graphic* g = SliderHandle(*control)) g->SetTint(panel->selectedColor);
+    if (control && panel) frame_ = &MakeFrame(world, *control, panel->selectedColor);
 }
 
 void UiNavigator::Step(core::World& world) {
@@ -87,14 +109,14 @@ void UiNavigator::Step(core::World& world) {
     for (auto it = panels_.rbegin(); it != panels_.rend() && !panel; ++it)
         if ((*it)->gameObject().activeInHierarchy()) panel = it->get();
     if (!panel || !input) {
-        Select(nullptr, nullptr);
+        Select(world, nullptr, nullptr);
         return;
     }
     const int dx = Edge(input->GetAxisRaw("Horizontal"), lastX_);
     const int dy = Edge(input->GetAxisRaw("Vertical"), lastY_);
     const bool submit = input->GetKeyDown(input::KeyCode::Return) || input->GetButtonDown("Jump");
     const auto controls = Controls(world, *panel);
-    if (std::find(controls.begin(), controls.end(), selected_.get()) == controls.end()) Select(nullptr, panel);
+    if (std::find(controls.begin(), controls.end(), selected_.get()) == controls.end()) Select(world, nullptr, panel);
     if (!dx && !dy && !submit) return;
     if (controls.empty()) return;
 
@@ -106,7 +128,7 @@ void UiNavigator::Step(core::World& world) {
             const common::Vec2 p = Centre(*c), f = Centre(*first);
             if (p.y > f.y + 1 || (std::abs(p.y - f.y) <= 1 && p.x < f.x)) first = c;
         }
-        Select(first, panel);
+        Select(world, first, panel);
         return;
     }
     if (auto* s = dynamic_cast<Slider*>(current); s && dx) {
@@ -132,7 +154,7 @@ void UiNavigator::Step(core::World& world) {
                 best = c;
             }
         }
-        if (best) Select(best, panel);
+        if (best) Select(world, best, panel);
         return;
     }
     if (auto* b = dynamic_cast<Button*>(current)) b->Click();

@@ -19,7 +19,7 @@ class Slider;
 // the nearest control in that direction (the first press selects the top-left one),
 // Enter, Space or gamepad A press the selected button, and left / right move a selected
 // slider by a twentieth of its range. Of several active panels, the one shown last
-// leads. The selected control is tinted with `selectedColor`.
+// leads. A frame in `selectedColor` marks the selected control.
 class UiNavigation final : public core::Component {
 public:
     common::Color selectedColor{1.0f, 0.85f, 0.35f, 1};
@@ -39,10 +39,11 @@ public:
     core::Component* selected() const { return selected_.get(); }
 
 private:
-    void Select(core::Component* control, const UiNavigation* panel);
+    void Select(core::World& world, core::Component* control, const UiNavigation* panel);
 
     std::vector<core::Ref<UiNavigation>> panels_;  // in the order they were shown
     core::Ref<core::Component> selected_;
+    core::Ref<core::GameObject> frame_;  // the mark, a child of the selected control
     float lastX_ = 0, lastY_ = 0;
 };
 

@@ -8,7 +8,6 @@
 #include "engine/ui/UiNavigation.h"
 #include "tests/engine/ui/UiProbe.h"
 
-using engine::ui::Button;
 using engine::ui::Slider;
 using uitest::UiWorld;
 
@@ -35,9 +34,9 @@ std::string Scene(bool panelActive) {
               {"name": "Handle", "id": "handle", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]}]}])";
 }
 
-Button* Named(UiWorld& w, const std::string& name) {
-    auto* go = w.world->Find("Canvas/Panel/" + name);
-    return go ? go->GetComponent<Button>() : nullptr;
+// The control carries the selection's frame.
+bool Selected(UiWorld& w, const std::string& name) {
+    return w.world->Find("Canvas/Panel/" + name + "/Selection") != nullptr;
 }
 
 TEST(UiNavigation, ArrowsMoveTheSelectionAndEnterOrSpacePressesIt) {
@@ -52,14 +51,14 @@ TEST(UiNavigation, ArrowsMoveTheSelectionAndEnterOrSpacePressesIt) {
              "12 key RightArrow tap\n"
              "14 key RightArrow tap\n");
     w.world->Run(2, 1.0f / 60);
-    EXPECT_TRUE(Named(w, "B1")->selected());
+    EXPECT_TRUE(Selected(w, "B1"));
     EXPECT_TRUE(w.probe().calls.empty()) << "the first press only selects";
     w.world->Run(4, 1.0f / 60);
-    EXPECT_TRUE(Named(w, "B2")->selected());
-    EXPECT_FALSE(Named(w, "B1")->selected());
+    EXPECT_TRUE(Selected(w, "B2"));
+    EXPECT_FALSE(Selected(w, "B1"));
     EXPECT_EQ(w.probe().calls, std::vector<std::string>{"Hit 2"});
     w.world->Run(4, 1.0f / 60);
-    EXPECT_TRUE(Named(w, "B4")->selected());
+    EXPECT_TRUE(Selected(w, "B4"));
     EXPECT_EQ(w.probe().calls, (std::vector<std::string>{"Hit 2", "Hit 4"}));
     w.world->Run(8, 1.0f / 60);
     auto* slider = w.world->Find("Canvas/Panel/Level")->GetComponent<Slider>();
