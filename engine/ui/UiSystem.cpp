@@ -168,16 +168,18 @@ void UiSystem::OnSceneUnloading(core::World&) {
 
 // ---- keyboard and gamepad ---------------------------------------------------------
 
-std::vector<Button*> UiSystem::navigableButtons() const {
+std::vector<core::Component*> UiSystem::navigableControls() const {
     const auto shown = canvases();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-        std::vector<Button*> found;
+        std::vector<core::Component*> found;
         Walk((*it)->gameObject(), [&](core::GameObject& go) {
             if (auto* b = go.GetComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable()) found.push_back(b);
+            if (auto* sl = go.GetComponent<Slider>(); sl && sl->isActiveAndEnabled() && sl->interactable())
+                found.push_back(sl);
         });
         if (found.empty()) continue;
         // Reading order on screen (y grows upwards here).
-        std::stable_sort(found.begin(), found.end(), [](const Button* a, const Button* b) {
+        std::stable_sort(found.begin(), found.end(), [](const core::Component* a, const core::Component* b) {
             const Rect ra = ScreenRectOf(*a), rb = ScreenRectOf(*b);
             const float ya = ra.y + ra.height / 2, yb = rb.y + rb.height / 2;
             if (std::abs(ya - yb) > 1) return ya > yb;
@@ -188,24 +190,24 @@ std::vector<Button*> UiSystem::navigableButtons() const {
     return {};
 }
 
-Button* UiSystem::selected() const { return selected_.get(); }
+Button* UiSystem::selected() const { return dynamic_cast<Button*>(selected_.get()); }
 
-void UiSystem::Select(Button* b) { selected_ = b; }
+void UiSystem::Select(core::Component* control) { selected_ = control; }
 
 namespace {
 
-Vec2 Centre(const Button& b) {
+Vec2 Centre(const core::Component& b) {
     const Rect r = ScreenRectOf(b);
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
 // The button nearest to `from` in direction `dir` (a unit step along one axis, y up):
 // within 60 degrees of it, distance along the direction counting less than across it.
-Button* NearestToward(const std::vector<Button*>& buttons, const Button& from, Vec2 dir) {
+core::Component* NearestToward(const std::vector<core::Component*>& controls, const core::Component& from, Vec2 dir) {
     const Vec2 origin = Centre(from);
-    Button* best = nullptr;
+    core::Component* best = nullptr;
     float bestScore = 0;
-    for (Button* b : buttons) {
+    for (core::Component* b : controls) {
         if (b == &from) continue;
         const Vec2 d = Centre(*b) - origin;
         const float along = d.x * dir.x + d.y * dir.y;
@@ -244,18 +246,23 @@ void UiSystem::Navigate(const input::Input& in) {
         selected_ = nullptr;
         return;
     }
-    const auto buttons = navigableButtons();
+    const auto buttons = navigableControls();
     if (selected_ && std::find(buttons.begin(), buttons.end(), selected_.get()) == buttons.end()) selected_ = nullptr;
 
     if (in.GetButtonDown(VirtualButton::Cancel))
-        for (Button* b : buttons)
-            if (b->isBack) return b->Click();
+        for (core::Component* c : buttons)
+            if (auto* b = dynamic_cast<Button*>(c); b && b->isBack) return b->Click();
     if (buttons.empty()) return;
 
     const int dx = Crossing(stick.x, before.x), dy = Crossing(stick.y, before.y);
     const bool tab = in.GetKeyDown(KeyCode::Tab);
+    // Left and right move a selected slider by a twentieth of its range.
+    if (auto* slider = dynamic_cast<Slider*>(selected_.get()); slider && dx && !dy && !tab) {
+        slider->SetValue(slider->value() + static_cast<float>(dx) * (slider->maxValue - slider->minValue) / 20);
+        return;
+    }
     if (dx || dy || tab) {
-        Button* current = selected_.get();
+        core::Component* current = selected_.get();
         if (!current) {
             selected_ = buttons.front();
         } else if (tab) {
@@ -266,11 +273,11 @@ void UiSystem::Navigate(const input::Input& in) {
         } else {
             // One axis at a time; a diagonal stick moves vertically (menus are columns).
             const Vec2 dir = dy ? Vec2{0, static_cast<float>(dy)} : Vec2{static_cast<float>(dx), 0};
-            if (Button* next = NearestToward(buttons, *current, dir)) selected_ = next;
+            if (core::Component* next = NearestToward(buttons, *current, dir)) selected_ = next;
         }
         return;
     }
-    if (selected_ && (in.GetKeyDown(KeyCode::Return) || in.GetButtonDown(VirtualButton::Jump))) selected_->Click();
+    if (Button* b = selected(); b && (in.GetKeyDown(KeyCode::Return) || in.GetButtonDown(VirtualButton::Jump))) b->Click();
 }
 
 // ---- drawing ------------------------------------------------------------------------
@@ -290,8 +297,8 @@ void UiSystem::BuildDrawList(UiDrawList& out) const {
                 }
             }
         });
-        // The keyboard/gamepad selection: a frame just outside the button.
-        if (const Button* b = selected_.get(); b && b->isActiveAndEnabled() && b->GetComponent<RectTransform>() &&
+        // The keyboard/gamepad selection: a frame just outside the control.
+        if (const core::Component* b = selected_.get(); b && b->isActiveAndEnabled() && b->GetComponent<RectTransform>() &&
                                                  b->GetComponent<RectTransform>()->canvas() == canvas) {
             const float pad = 6 * scale, ring = 4 * scale;
             const Rect r = ScreenRectOf(*b);
@@ -335,6 +342,7 @@ void UiSystem::AddTouchControls(UiDrawList& out) const {
         }
     }
 }
+
 
 void UiSystem::OnRender(core::World& world) {
     // The UI draws into the display's surface, while there is one.

@@ -12,6 +12,7 @@
 #include "engine/services/UrlOpener.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/ads/AdPositionCodecs.h"
+#include "game/core/GameFloor.h"
 
 namespace game::ads {
 
@@ -36,6 +37,7 @@ void AdsManager::Awake() {
     if (!adsManager) {
         adsManager = this;
         world().DontDestroyOnLoad(gameObject());
+        game::core::GameFloor::Of(world()).ads.SetIfEmpty(*this, *this);
     } else if (adsManager != this) {
         world().Destroy(gameObject());
         return;
@@ -94,7 +96,9 @@ void AdsManager::Update() {
 
 void AdsManager::OnDestroy() {
     subscriptions_.reset();
-    if (adsManager == this) adsManager = nullptr;
+    if (adsManager != this) return;
+    adsManager = nullptr;
+    game::core::GameFloor::Of(world()).ads.Clear(*this);
 }
 
 void AdsManager::RequestInterstitial() {
@@ -128,6 +132,7 @@ void AdsManager::HandleRewardBasedVideoFailedToLoad() {
 
 void AdsManager::HandleRewardBasedVideoRewarded() {
     rewarded_Kestrel_Shown.Raise();
+    game::core::GameFloor::Of(world()).rewardedVideoWatched.Raise();
     nextRetryDelay_ = kFirstRetrySeconds;
     RequestRewardAd();
 }
@@ -177,6 +182,7 @@ void AdsManager::OnVesperAdsDidFinish(ShowResult result) {
         case ShowResult::Finished:
             Log("Rewarded Ad Completed");
             onRewardedAdShown.Raise();
+            game::core::GameFloor::Of(world()).rewardedVideoWatched.Raise();
             break;
     }
 }
