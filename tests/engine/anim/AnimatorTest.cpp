@@ -6,6 +6,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "tests/engine/anim/AnimScenes.h"
