@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/FieldCodecs.h"
 
 namespace engine::anim {
