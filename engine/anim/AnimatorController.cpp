@@ -3,6 +3,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/FieldCodecs.h"
