@@ -88,9 +88,6 @@ struct ColliderState {
     bool dirty = false;         // placement must be redone at the next flush
     bool shapeDirty = true;     // the shape must be rebuilt
     int ignoreCount = 0;        // ignored pairs involving this collider (a hint: 0 means none)
-    // Cached "has behaviours to call" answer and the component lists it was computed for.
-    size_t receiverKey = ~size_t{0};
-    bool hasReceivers = false;
 };
 
 struct BodyState {

@@ -264,6 +264,7 @@ PhysicsWorld::Impl::Impl(engine::core::World& w, PhysicsWorld& s)
     dynamics.setForceUpdateAllAabbs(false);
     btContactSolverInfo& info = dynamics.getSolverInfo();
     info.m_restitutionVelocityThreshold = project.bounceThreshold;
+    info.m_numIterations = std::max(1, project.solverIterations);
     filter = std::make_unique<PairFilter>(*this);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     // Bullet's hooks are process-wide; every world installs the same functions, which

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -26,6 +27,7 @@ struct EngineParts {
     storage::StorageSubsystem& storage;
     physics::PhysicsWorld& physics;
     nav::Navigation& navigation;
+    anim::AnimationSystem& animation;
     audio::AudioSystem& audio;
     render::Renderer& renderer;
     input::Input& input;
@@ -34,7 +36,7 @@ struct EngineParts {
 
 // Installs the subsystems in frame order: storage, physics (its late hook writes the
 // interpolated poses before anything draws), navigation (agents move at frame start,
-// after physics has put its poses back), audio, the renderer (which opens the
+// after physics has put its poses back), animation, audio, the renderer (which opens the
 // window), input (which polls that window's events), then the UI (drawn over the
 // scene). Throws render::RendererError when a window was asked for and none can be had.
 EngineParts InstallEngine(core::World& world, const EngineOptions& options = {});
