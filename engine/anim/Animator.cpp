@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/FieldCodecs.h"
+#include "engine/core/Reflection.h"
 
 namespace engine::anim {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,11 +37,16 @@ struct ProjectSettings {
     int defaultQuality = 2;
     std::vector<std::string> axes;                 // input rig axis names
     std::vector<std::string> buttons;              // input rig button names
-    Json raw;                                      // the whole file, for subsystems' own sections
+    std::map<std::string, std::string> links;      // operation name -> outside address
+    std::shared_ptr<const Json> raw;               // the whole file, for subsystems' own sections
 
     ProjectSettings();
-    // Throws ContentError naming the file and the entry at fault.
+    // Throws ContentError naming the file and the entry at fault (a missing file too).
+    // Every number must lie in its sane range (the fixed step within 0.001..0.1 s ...).
     static ProjectSettings Load(const std::filesystem::path& file);
+    // The project of a content folder: its project.json, which must exist; the built-in
+    // defaults only when no folder is given (tests that build their world in code).
+    static ProjectSettings ForContent(const std::filesystem::path& contentDir);
 
     std::optional<int> LayerIndex(std::string_view name) const;
     std::optional<int> SceneIndex(std::string_view name) const;

@@ -8,20 +8,7 @@
 
 namespace engine::core {
 
-std::filesystem::path DefaultContentDir() {
-    if (const char* env = std::getenv("KINETIC_CONTENT"); env && *env) return env;
-    return std::filesystem::path(KINETIC_SOURCE_DIR) / "content";
-}
-
-namespace {
-ProjectSettings LoadProjectFor(const WorldConfig& config) {
-    const auto file = config.contentDir / "project.json";
-    if (config.contentDir.empty() || !std::filesystem::exists(file)) return ProjectSettings{};
-    return ProjectSettings::Load(file);
-}
-}  // namespace
-
-World::World(WorldConfig config) : World(config, LoadProjectFor(config)) {}
+World::World(WorldConfig config) : World(config, ProjectSettings::ForContent(config.contentDir)) {}
 
 World::World(WorldConfig config, ProjectSettings project)
     : config_(std::move(config)), project_(std::move(project)), random_(config_.seed) {

@@ -15,6 +15,7 @@
 #include "common/Random.h"
 #include "common/Vec3.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/DataPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
@@ -31,9 +32,6 @@ struct WorldConfig {
     bool headless = true;
     std::uint64_t seed = 1;
 };
-
-// The content folder: $KINETIC_CONTENT, else the source tree's content/.
-std::filesystem::path DefaultContentDir();
 
 // One running game: its objects, time, subsystems, scenes and log. Several worlds
 // can exist side by side (tests); nothing here is process-wide.

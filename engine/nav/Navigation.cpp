@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavPrivate.h"
@@ -15,8 +16,8 @@ using common::Vec3;
 NavMeshSettings NavMeshSettings::FromProject(const core::ProjectSettings& project) {
     NavMeshSettings s;
     if (auto ground = project.LayerIndex("Ground")) s.walkableLayers = core::LayerMask::Of(*ground);
-    if (!project.raw.is_object() || !project.raw.contains("navigation")) return s;
-    const core::Json& j = project.raw["navigation"];
+    if (!project.raw || !project.raw->is_object() || !project.raw->contains("navigation")) return s;
+    const core::Json& j = project.raw->at("navigation");
     auto fail = [](const std::string& key, const std::string& what) {
         throw core::ContentError("project.json: navigation." + key + ": " + what);
     };

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsPrivate.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::physics {
 

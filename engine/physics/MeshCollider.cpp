@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::physics {
 

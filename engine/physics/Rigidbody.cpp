@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsPrivate.h"
+#include "engine/core/FieldCodecs.h"
 
 using engine::physics::ForceMode;
 using engine::physics::RigidbodyInterpolation;

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/FieldCodecs.h"
 
 KINETIC_ENUM(engine::ui::RenderMode, {engine::ui::RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
              {engine::ui::RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"})

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "game/core/GameFloor.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace Audio {
 

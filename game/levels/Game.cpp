@@ -5,6 +5,7 @@
 #include "game/core/GameFloor.h"
 #include "game/levels/Timer.h"
 #include "game/levels/UIManger.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 

@@ -5,6 +5,7 @@
 #include "engine/services/UrlOpener.h"
 #include "game/audio/AudioManager.h"
 #include "game/levels/Game.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 
@@ -39,13 +40,13 @@ void Lobby::ButtonSound() {
 
 void Lobby::OpenLink(std::string_view operation) {
     const std::string op(operation);
-    const auto& raw = world().project().raw;
-    const auto links = raw.find("links");
-    if (links == raw.end() || !links->is_object() || !links->contains(op) || !(*links)[op].is_string()) {
+    const auto& links = world().project().links;
+    const auto link = links.find(op);
+    if (link == links.end()) {
         Log("Lobby." + op + ": no address under \"links\" in project.json");
         return;
     }
-    const std::string url = (*links)[op].get<std::string>();
+    const std::string& url = link->second;
     auto* opener = world().Get<UrlOpener>();
     if (!opener) {
         Log("Lobby." + op + ": no URL opener in this world, " + url + " not opened");

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 

@@ -6,6 +6,7 @@
 #include "game/core/GameFloor.h"
 #include "game/levels/Game.h"
 #include "game/levels/UIManger.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameFloor.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameFloor.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::player {
 

@@ -11,6 +11,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/player/Ease.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::player {
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "game/core/GameFloor.h"
 #include "game/player/Ease.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::player {
 

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/PostProcessVolume.h"
 #include "game/core/GameFloor.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::settings {
 

@@ -1,5 +1,6 @@
 #include "game/world/Bounce.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Reflection.h"
 
 namespace game::world {

@@ -2,6 +2,7 @@
 
 #include "common/Quat.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layers of the tree: common/ knows only the standard library; engine/ never
 # includes game/; game/ reaches platform libraries only through engine interfaces; and
-# no public engine header that game/ can include names a third-party type.
+# no public engine header that game/ can include names a third-party type or pulls in the
+# JSON library.
 #   check-layers.sh SOURCE_DIR
 set -uo pipefail
 cd "$1" || exit 2
@@ -60,6 +61,11 @@ visit() {
 }
 for mod in "${!deps[@]}"; do [ -z "${state[$mod]:-}" ] && visit "$mod"; done
 report "game modules need each other in a circle:" "${circle%$'\n'}"
+
+# The JSON library stays in sources and the source-only codec headers (*Codec.h, *Codecs.h).
+report "public engine or game headers pull in the JSON library:" \
+    "$(find engine game -name '*.h' ! -name '*Codec.h' ! -name '*Codecs.h' -print0 |
+       xargs -0 grep -nE '#include\s*([<"]nlohmann/json\.hpp|"[^"]*Codecs?\.h")')"
 
 if [ "$fail" -eq 0 ]; then echo "layers: clean"; fi
 exit "$fail"

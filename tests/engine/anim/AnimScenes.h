@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 

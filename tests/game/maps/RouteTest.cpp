@@ -1,8 +1,9 @@
 // Routes a player takes through the real scenes: menus, the lobby, maps, pause and death.
 #include <gtest/gtest.h>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameFloor.h"
@@ -11,6 +12,7 @@
 #include "game/levels/Timer.h"
 #include "game/levels/UIManger.h"
 #include "game/player/PlayerMovement.h"
+#include "game/player/SlowmoEffect.h"
 #include "tests/game/maps/HeadlessGame.h"
 
 namespace mapstest {
@@ -153,6 +155,38 @@ TEST_F(Route, PauseTogglesWithResumeOrTheSameButtonAndThePanelSaysWhich) {
     EXPECT_EQ(ui.deadHeading->text, ui.deathText);
     EXPECT_FALSE(ui.resumeButton->activeSelf());
     EXPECT_TRUE(Timer::Instance->stop);
+}
+
+TEST_F(Route, OnATouchScreenThePauseButtonAlsoResumes) {
+    ToLobby();
+    ToMap1();
+    game.input->SetTouchControlsEnabled(true);
+    Frames(2);
+    auto& run = game::core::GameFloor::Of(world()).run;
+    for (bool expectPaused : {true, false}) {
+        common::Vec2 at;
+        for (const auto& b : game.input->touchControls().buttons())
+            if (b.button == engine::input::VirtualButton::Cancel) at = b.area.centre;
+        ASSERT_GT(at.x, 0) << "the pause button is shown";
+        const std::string x = std::to_string(static_cast<int>(at.x)), y = std::to_string(static_cast<int>(at.y));
+        Script("0 touch down " + x + " " + y);
+        Frames(1);
+        Script("0 touch up");
+        Frames(2);
+        EXPECT_EQ(run.paused, expectPaused) << "the panel's overlay does not take the tap";
+    }
+}
+
+TEST_F(Route, TheSlowMotionTintDrawsBelowThePanels) {
+    ToLobby();
+    ToMap1();
+    auto* tint = world().FindObjectOfType<game::player::SlowmoEffect>();
+    ASSERT_NE(tint, nullptr);
+    auto* tintCanvas = tint->GetComponent<engine::ui::Canvas>();
+    auto* panelCanvas = UIManger::Instance->deadUI->GetComponentInParent<engine::ui::Canvas>();
+    ASSERT_NE(tintCanvas, nullptr);
+    ASSERT_NE(panelCanvas, nullptr);
+    EXPECT_LT(tintCanvas->sortingOrder, panelCanvas->sortingOrder);
 }
 
 TEST_F(Route, TheLobbyGoesBackToTheMainMenuByButtonOrCancel) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Vec2.h"
 #include "common/Vec3.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -52,6 +54,10 @@ public:
     float GetActionMeter() const override { return 0; }
     common::Vec3 HitPoint() override { return {}; }
     bool HasGun() const override { return false; }
+    common::Vec2 FindVelRelativeToLook() const override { return {}; }
+    float GetFallSpeed() const override { return 0; }
+    float GetRecoil() const override { return 0; }
+    common::Vec3 GetGrapplePoint() const override { return {}; }
 };
 
 // Serves the effect templates the world objects spawn.
