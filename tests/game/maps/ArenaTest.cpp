@@ -18,15 +18,16 @@ TEST(Arena, TheScriptKillsTheEnemiesOnItsWayAndBreaksTheDoorAndTheGlass) {
     HeadlessGame game;
     auto& world = *game.world;
     world.scenes().LoadNow("Arena");
+    // As `kinetic --scene Arena` plays it: the script's frame 0 is the map's first frame.
+    game.PlayScriptFromNextFrame(engine::core::DefaultContentDir() / "scripts" / "arena.txt");
+    int kills = 0;
+    auto sub = game::core::GameFloor::Of(world).enemyKilled.Listen([&](engine::core::GameObject&) { ++kills; });
     world.Step(kScriptDt);
     const auto enemies = world.FindObjectsOfType<game::world::Enemy>();
     ASSERT_EQ(enemies.size(), 5u);
     EXPECT_EQ(world.FindObjectsOfType<game::world::Barrel>().size(), 4u);
     EXPECT_GE(world.FindObjectsOfType<game::world::Object>().size(), 5u) << "loose props";
 
-    int kills = 0;
-    auto sub = game::core::GameFloor::Of(world).enemyKilled.Listen([&](engine::core::GameObject&) { ++kills; });
-    game.PlayScriptFromNextFrame(engine::core::DefaultContentDir() / "scripts" / "arena.txt");
     for (int i = 0; i < 900 && !game::levels::Game::Instance->done(); ++i) world.Step(kScriptDt);
 
     EXPECT_TRUE(game::levels::Game::Instance->done());
