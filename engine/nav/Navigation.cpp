@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/FieldCodecs.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavPrivate.h"
@@ -14,36 +13,15 @@ namespace engine::nav {
 using common::Vec3;
 
 NavMeshSettings NavMeshSettings::FromProject(const core::ProjectSettings& project) {
+    // The project reader has checked every value and named the entry at fault.
+    const core::NavigationSettings& n = project.navigation;
     NavMeshSettings s;
-    if (auto ground = project.LayerIndex("Ground")) s.walkableLayers = core::LayerMask::Of(*ground);
-    if (!project.raw || !project.raw->is_object() || !project.raw->contains("navigation")) return s;
-    const core::Json& j = project.raw->at("navigation");
-    auto fail = [](const std::string& key, const std::string& what) {
-        throw core::ContentError("project.json: navigation." + key + ": " + what);
-    };
-    if (!j.is_object()) fail("(section)", "expected an object");
-    for (auto& [key, value] : j.items()) {
-        float* number = key == "agentRadius"   ? &s.agentRadius
-                        : key == "agentHeight" ? &s.agentHeight
-                        : key == "agentClimb"  ? &s.agentClimb
-                        : key == "agentSlope"  ? &s.agentSlope
-                                               : nullptr;
-        if (number) {
-            if (!value.is_number() || value.get<float>() < 0) fail(key, "expected a number >= 0");
-            *number = value.get<float>();
-        } else if (key == "walkableLayers") {
-            if (!value.is_array()) fail(key, "expected a list of layer names");
-            s.walkableLayers = {};
-            for (auto& name : value) {
-                auto layer = name.is_string() ? project.LayerIndex(name.get<std::string>()) : std::nullopt;
-                if (!layer) fail(key, "unknown layer " + name.dump());
-                s.walkableLayers.value |= 1u << *layer;
-            }
-        } else {
-            fail(key, "unknown entry");
-        }
-    }
-    if (s.agentRadius <= 0 || s.agentHeight <= 0) fail("agentRadius", "the agent needs a size");
+    s.agentRadius = n.agentRadius;
+    s.agentHeight = n.agentHeight;
+    s.agentClimb = n.agentClimb;
+    s.agentSlope = n.agentSlope;
+    if (n.walkableLayers) s.walkableLayers.value = *n.walkableLayers;
+    else if (auto ground = project.LayerIndex("Ground")) s.walkableLayers = core::LayerMask::Of(*ground);
     return s;
 }
 

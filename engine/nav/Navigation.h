@@ -26,8 +26,7 @@ struct NavMeshSettings {
     float agentClimb = 0.4f;  // highest step walked up
     float agentSlope = 45;    // steepest walkable slope
     core::LayerMask walkableLayers;
-    // Throws core::ContentError for a malformed section. Missing keys keep the defaults;
-    // walkableLayers defaults to the "Ground" layer.
+    // From the project's navigation section; walkableLayers defaults to "Ground".
     static NavMeshSettings FromProject(const core::ProjectSettings& project);
 };
 

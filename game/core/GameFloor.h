@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Event.h"
 #include "engine/core/Subsystem.h"
+#include "game/core/IAds.h"
+#include "game/core/ICoinStore.h"
 #include "game/core/IEffects.h"
 #include "game/core/IKillable.h"
 #include "game/core/ILevelController.h"
@@ -38,11 +40,14 @@ public:
     Event<engine::core::GameObject&> enemyKilled;  // the enemy's root object
     Event<bool> levelEnded;                     // a level run ended: complete (true) or failed
     Event<int> coinsChanged;                    // the new coin balance
+    Event<> rewardedVideoWatched;               // a rewarded video was watched to its end
 
     // ---- contracts served by live components ----
     Seam<IPlayer> player;                   // the live player controller
     Seam<ILevelController> levelController; // the level-based run's controller (first wins)
     Seam<IEffects> effects;                 // the play scene's effect registry (last wins)
+    Seam<ICoinStore> coinStore;             // the coin balance's gatekeeper
+    Seam<IAds> ads;                         // the ad manager
 
     // Stores a changed setting and tells the readers.
     void ChangeSetting(Setting which, const SettingsValues& values) {

@@ -11,6 +11,8 @@ public:
 
     // `complete`: the level was finished; otherwise it failed.
     virtual void levelFail_CompleteStatusEvent(bool complete) = 0;
+    // A level end is under way or done: a run ends once, so triggers stand down.
+    virtual bool IsLevelOver() const = 0;
 };
 
 }  // namespace game::core

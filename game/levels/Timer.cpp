@@ -5,19 +5,10 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameFloor.h"
+#include "game/levels/Digits.h"
 #include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
-
-namespace {
-
-// At least two digits, rounded half away from zero.
-std::string TwoDigits(float v) {
-    const long n = std::lround(v);
-    return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
-}
-
-}  // namespace
 
 void Timer::Awake() {
     Instance = this;

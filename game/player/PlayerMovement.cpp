@@ -65,10 +65,10 @@ void PlayerMovement::OnDestroy() {
 void PlayerMovement::Update() {
     UpdateActionMeter();
     MyInput();
+    UpdateTimescale();
     if (dead || RunOver() || paused) return;
     Look();
     DrawGrabbing();
-    UpdateTimescale();
     if (transform().position().y < -200) KillPlayer();
 }
 
@@ -91,7 +91,7 @@ void PlayerMovement::SetCursorFree(bool free) const {
     }
 }
 
-bool PlayerMovement::RunOver() const { return floor_->run.done; }
+bool PlayerMovement::RunOver() const { return floor_->run.done || floor_->run.levelOver; }
 
 float PlayerMovement::Speed() const { return rb ? rb->velocity().magnitude() : 0.0f; }
 
@@ -107,7 +107,8 @@ void PlayerMovement::MyInput() {
     jumping = input->GetButton(VirtualButton::Jump);
     crouching = input->GetButton(VirtualButton::Crouch);
 
-    if (input->GetButtonDown(VirtualButton::Cancel)) Pause();
+    // A level controller owns the pause in a level run (its pause screen pauses us).
+    if (input->GetButtonDown(VirtualButton::Cancel) && !floor_->levelController) Pause();
     if (paused) return;
 
     if (input->GetButtonDown(VirtualButton::Crouch)) StartCrouch();
@@ -160,7 +161,9 @@ void PlayerMovement::Pause() {
 }
 
 void PlayerMovement::UpdateTimescale() {
-    if (RunOver() || paused || dead) return;
+    // A level run that has ended still eases out of the finish's slow motion; its failed
+    // screen pauses the player to hold its own time scale.
+    if (floor_->run.done || paused || dead) return;
     float scale = world().time().timeScale;
     Ease(scale, desiredTimeScale, timeScaleVel, 0.15f, time().deltaTime);
     world().time().SetTimeScale(scale);

@@ -170,7 +170,7 @@ private:
     void FootSteps();
     void PlaySlideSounds() const;
 
-    bool RunOver() const;  // the time-trial map has been won
+    bool RunOver() const;  // the time-trial map has been won, or the level run has ended
     // Locked and hidden while playing; free and visible in pause and death.
     void SetCursorFree(bool free) const;
     float Speed() const;

@@ -1,3 +1,4 @@
+#include "engine/core/FieldCodecs.h"
 #include "game/world/Barrel.h"
 
 #include "engine/core/FieldCodecs.h"

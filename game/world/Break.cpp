@@ -1,3 +1,4 @@
+#include "engine/core/FieldCodecs.h"
 #include "game/world/Break.h"
 
 #include "engine/core/FieldCodecs.h"

@@ -1,3 +1,4 @@
+#include "engine/core/FieldCodecs.h"
 #include "game/world/Enemy.h"
 
 #include "common/Quat.h"

@@ -1,3 +1,4 @@
+#include "engine/core/FieldCodecs.h"
 #include "game/world/RagdollController.h"
 
 #include "engine/anim/Animator.h"

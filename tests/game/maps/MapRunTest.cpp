@@ -38,7 +38,7 @@ struct MapCase {
 std::ostream& operator<<(std::ostream& os, const MapCase& c) { return os << c.scene; }
 
 const MapCase kMaps[] = {
-    {"Arena", "arena.txt", 900, "Map1", true, true},
+    {"Arena", "arena.txt", 900, "Range", true, true},
     {"Map1", "map1.txt", 2200, "Map2"},
     {"Map2", "map2.txt", 2200, "Map3"},
     {"Map3", "map3.txt", 2800, "MainMenu"},

@@ -1,5 +1,8 @@
 // Routes a player takes through the real scenes: menus, the lobby, maps, pause and death.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/FieldCodecs.h"
 #include "engine/ui/Button.h"

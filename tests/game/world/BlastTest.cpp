@@ -132,7 +132,9 @@ TEST_P(BarrelTest, GoesOffAsItsCauseSays) {
     Frames(5);
     EXPECT_TRUE(enemy.root->GetComponent<RagdollController>()->IsRagdoll());
     EXPECT_EQ(player.slowmos.size(), c.slowmo ? 1u : 0u);
-    if (c.slowmo) EXPECT_FLOAT_EQ(player.slowmos[0].timescale, 0.35f);
+    if (c.slowmo) {
+        EXPECT_FLOAT_EQ(player.slowmos[0].timescale, 0.35f);
+    }
     EXPECT_EQ(Count("Barrel"), 0);
     EXPECT_EQ(Blasts(), 1);
 }

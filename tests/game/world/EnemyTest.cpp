@@ -2,6 +2,7 @@
 // the chase, the gun drop and the kill.
 #include <cmath>
 
+#include "engine/core/FieldCodecs.h"
 #include "common/Mathf.h"
 #include "common/Quat.h"
 #include "common/Random.h"

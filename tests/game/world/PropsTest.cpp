@@ -59,11 +59,17 @@ TEST_P(DoorTest, BreaksAboveEighteenAndThrowsItsPiecesOnAtOneAndAHalfTimesUpToTh
     EXPECT_EQ(Count("Door"), c.breaks ? 0 : 1);
     EXPECT_EQ(Count("BrokenDoor"), c.breaks ? 1 : 0);
     EXPECT_EQ(Count("DestructionSound"), c.breaks ? 1 : 0);
-    if (player) EXPECT_EQ(player->slowmos.size(), c.breaks ? 1u : 0u);
+    if (player) {
+        EXPECT_EQ(player->slowmos.size(), c.breaks ? 1u : 0u);
+    }
     if (!c.breaks) return;
-    if (player) EXPECT_FLOAT_EQ(player->slowmos[0].length, 0.8f);
+    if (player) {
+        EXPECT_FLOAT_EQ(player->slowmos[0].length, 0.8f);
+    }
     for (const auto& o : world.objects())
-        if (o->name == "Piece") EXPECT_NEAR(o->GetComponent<Rigidbody>()->velocity().z, c.pieceSpeed, 1e-3);
+        if (o->name == "Piece") {
+            EXPECT_NEAR(o->GetComponent<Rigidbody>()->velocity().z, c.pieceSpeed, 1e-3);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,11 +117,15 @@ TEST_P(GlassTest, ShattersForAnythingButTheGroundAndSlowsTimeOnlyForThePlayer) {
     EXPECT_EQ(Count("ShatterSound"), c.shatters ? 1 : 0);
     EXPECT_EQ(shards.activeSelf(), c.shatters);
     EXPECT_EQ(shaker.shakeCount() > 0, c.shatters);
-    if (player) EXPECT_EQ(player->slowmos.size(), c.slowmo ? 1u : 0u);
+    if (player) {
+        EXPECT_EQ(player->slowmos.size(), c.slowmo ? 1u : 0u);
+    }
     if (!c.shatters) return;
     EXPECT_EQ(shards.transform().parent(), nullptr);
     EXPECT_EQ(shards.transform().localScale(), Vec3::one());
-    if (c.slowmo) EXPECT_FLOAT_EQ(player->slowmos[0].timescale, 0.2f);
+    if (c.slowmo) {
+        EXPECT_FLOAT_EQ(player->slowmos[0].timescale, 0.2f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Passers, GlassTest,

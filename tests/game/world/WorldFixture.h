@@ -3,15 +3,14 @@
 // records what it is asked (slow motion, blasts), a stand-in effect registry whose
 // explosion is a real blast, a stand-in bullet, and helpers that throw bodies around.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "common/Vec2.h"
 #include "common/Vec3.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/FieldCodecs.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -55,7 +54,7 @@ public:
     common::Vec3 HitPoint() override { return {}; }
     bool HasGun() const override { return false; }
     common::Vec2 FindVelRelativeToLook() const override { return {}; }
-    float GetFallSpeed() const override { return 0; }
+    float GetFallSpeed() const override { return GetVelocity().y; }
     float GetRecoil() const override { return 0; }
     common::Vec3 GetGrapplePoint() const override { return {}; }
 };
