@@ -27,6 +27,8 @@ public:
     bool explosive = false;  // explodes on contact instead of hitting
     engine::core::Ref<engine::physics::Rigidbody> rb;
 
+    bool FiredByPlayer() const override { return player; }
+
     // Stores the values and paints the sprites (when changeCol) and trails in `colour`.
     void SetBullet(float damage, float push, common::Color colour);
     bool FiredByPlayer() const override { return player; }
