@@ -31,7 +31,6 @@ public:
 
     // Stores the values and paints the sprites (when changeCol) and trails in `colour`.
     void SetBullet(float damage, float push, common::Color colour);
-    bool FiredByPlayer() const override { return player; }
 
     void Awake() override;
     void Update() override;
