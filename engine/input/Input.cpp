@@ -3,12 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "common/Assert.h"
 #include "engine/core/World.h"
 #include "engine/input/PointerSink.h"
 #include "engine/render/Display.h"
@@ -123,7 +123,7 @@ std::optional<E> Input::Named(std::optional<E> v, std::string_view name, const c
         // A misspelt name in game code: said once per name, then read as 0 / false.
         if (unknownNames_.insert(std::string(name)).second)
             world_.log().Line(std::string("input: unknown ") + what + " \"" + std::string(name) + "\"");
-        assert(false && "unknown input name");
+        KINETIC_ASSERT(false, "game code names an axis or button the rig has");
     }
     return v;
 }

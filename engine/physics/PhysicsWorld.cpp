@@ -4,9 +4,9 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "common/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -190,7 +190,7 @@ std::unique_ptr<btCollisionShape> BuildShape(Collider& c, ColliderState& st, Vec
             for (const Vec3& p : v) st.meshVertices.push_back(ToBt(common::scale(p, scale)));
             st.meshIndices.clear();
             for (size_t i = 0; i < triangles * 3; ++i) {
-                assert(idx[i] < v.size());
+                KINETIC_ASSERT(idx[i] < v.size(), "mesh index inside the vertex list");
                 st.meshIndices.push_back(static_cast<int>(std::min<size_t>(idx[i], v.size() - 1)));
             }
             st.meshArray = std::make_unique<btTriangleIndexVertexArray>(

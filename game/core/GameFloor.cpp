@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "game/core/IEnemyWeapon.h"
+#include "game/core/IExplosion.h"
 
 namespace game::core {
 
@@ -15,6 +17,18 @@ IKillable* FindKillable(engine::core::GameObject& touched) {
     engine::core::Transform& root = touched.transform().root();
     for (engine::core::Component* c : root.gameObject().GetComponents<engine::core::Component>())
         if (auto* k = dynamic_cast<IKillable*>(c)) return k;
+    return nullptr;
+}
+
+IEnemyWeapon* FindEnemyWeapon(engine::core::GameObject& gun) {
+    for (engine::core::Component* c : gun.GetComponents<engine::core::Component>())
+        if (auto* w = dynamic_cast<IEnemyWeapon*>(c)) return w;
+    return nullptr;
+}
+
+IExplosion* FindExplosion(engine::core::GameObject& effect) {
+    for (engine::core::Component* c : effect.GetComponentsInChildren<engine::core::Component>(true))
+        if (auto* e = dynamic_cast<IExplosion*>(c)) return e;
     return nullptr;
 }
 

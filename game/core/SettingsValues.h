@@ -21,6 +21,10 @@ struct SettingsValues {
     float music = 0;        // 0..1
     float fov = 1;          // degrees once applied (50..150)
     float cameraShake = 1;  // 1 while shake is on, else 0
+
+    // The factor on shakes that follow the camera-shake option: 1 with shake on or
+    // without a settings state, 0 with it off.
+    float CameraShakeScale() const { return live ? cameraShake : 1.0f; }
 };
 
 }  // namespace game::core

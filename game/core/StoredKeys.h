@@ -1,7 +1,8 @@
 #pragma once
-#include <cassert>
 #include <string>
 #include <string_view>
+
+#include "common/Assert.h"
 
 // Every key the game keeps in the settings store, in one place. Readers use the store's
 // own default (0, or "" for strings) unless a constant below gives another one.
@@ -34,7 +35,7 @@ inline constexpr std::string_view SaveUnreadable = "save.unreadable";
 
 // "UnlockedPlayer" followed by the index in decimal: "UnlockedPlayer0", "UnlockedPlayer12".
 inline std::string UnlockedPlayerKey(int index) {
-    assert(index >= 0);
+    KINETIC_ASSERT(index >= 0, "a stored key of the list");
     return std::string(UnlockedPlayerPrefix) + std::to_string(index);
 }
 

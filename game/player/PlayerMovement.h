@@ -42,8 +42,9 @@ using game::core::IWeaponHand;
 // while it lives, reads the run state and the live settings, announces its pause and
 // its death (a level controller, where the level has one, is handed the death), and
 // uses the weapon hand (IWeaponHand) and the grab tool (IGrabTool) found at Start among
-// the player object's descendants, only when present. Killing an enemy by flying or
-// sliding into it hooks in where a contact begins with an object on the "Enemy" layer.
+// the player object's descendants, only when present. A contact that begins with an
+// object on the "Enemy" layer kills that enemy (IKillable on its root) when the body
+// slides or flies into it.
 class PlayerMovement final : public engine::core::Behaviour, public game::core::IPlayer {
 public:
     using Vec2 = common::Vec2;
@@ -138,6 +139,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    void OnCollisionEnter(const engine::core::Collision& collision) override;
     void OnCollisionStay(const engine::core::Collision& collision) override;
     void OnDestroy() override;
 
@@ -161,6 +163,8 @@ private:
     void StartWallRun(Vec3 normal);
     void WallRunning();
     void FindWallRunRotation();
+    // Kills a live enemy the body slides or flies into at speed 3 or more.
+    void KillEnemy(const engine::core::Collision& other);
     // Feedback.
     void SpeedLines();
     void FootSteps();

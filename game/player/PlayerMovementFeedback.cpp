@@ -85,9 +85,8 @@ void PlayerMovement::Explode() {
 void PlayerMovement::KillPlayer() {
     // Dying is final: a second lava touch kills nobody again.
     if (dead || RunOver()) return;
-    // 1 with camera shake on, 0 with it off; on when there is no settings state.
-    const float shakeSetting = floor_->settings.live ? floor_->settings.cameraShake : 1.0f;
-    if (auto* shaker = engine::fx::CameraShaker::Main(world())) shaker->ShakeOnce(shakeSetting * 3, 2, 0.1f, 0.6f);
+    if (auto* shaker = engine::fx::CameraShaker::Main(world()))
+        shaker->ShakeOnce(floor_->settings.CameraShakeScale() * 3, 2, 0.1f, 0.6f);
     SetCursorFree(true);
     // A level controller, where the level has one, shows the failed dialog; the death is
     // announced either way (the time-trial panels and stopwatch listen for it).

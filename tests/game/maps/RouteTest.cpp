@@ -1,5 +1,6 @@
 // Routes a player takes through the real scenes: menus, the lobby, maps, pause and death.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <nlohmann/json.hpp>
 
