@@ -20,6 +20,7 @@ import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 
 WHITE = [1, 1, 1, 1]
+LOADING_SECONDS = 1.5  # how long the loading screen stays up when a level starts
 ACCENT = [0.16, 0.5, 0.9, 1]
 GREEN = [0.2, 0.65, 0.35, 1]
 GREY = [0.3, 0.32, 0.36, 1]
@@ -49,13 +50,14 @@ def label(name, text, size, pos=(0, 0), box=(900, 80), color=WHITE, align="Middl
     return {"name": name, "components": [rect(anchor, pos=pos, size=box), t]}
 
 
-def button(name, text, op, pos, size=(300, 100), color=ACCENT, arg=None, anchor=(0.5, 0.5), font=36, id=None):
+def button(name, text, op, pos, size=(300, 100), color=ACCENT, arg=None, anchor=(0.5, 0.5), font=36, id=None,
+           sprite="rounded"):
     call = {"target": "#run", "type": "GameplayScript_Handler", "op": op}
     if arg is not None:
         call["arg"] = arg
     o = {"name": name,
          "components": [rect(anchor, pos=pos, size=size),
-                        {"type": "Image", "color": color, "sprite": "sprite:rounded"},
+                        {"type": "Image", "color": color, "sprite": "sprite:" + sprite},
                         {"type": "Button", "onClick": [call]}],
          "children": [{"name": "Label", "components": [
              fill_rect(), {"type": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter", "color": WHITE}]}]}
@@ -132,7 +134,7 @@ def level_run():
                                             {"type": "Image", "id": "ring", "color": [1, 0.8, 0.4, 1], "sprite": "sprite:ring",
                                              "imageType": "Filled", "fillMethod": "Radial360", "fillOrigin": 2,
                                              "fillAmount": 0, "raycastTarget": False}]},
-            button("Watch", "Watch", "ShowRewardedVideo", (0, -20), (160, 160), GREEN, font=34),
+            button("Watch", "Watch", "ShowRewardedVideo", (0, -20), (164, 164), GREEN, font=34, sprite="circle"),
             button("GiveUp", "Give up", "levelFail_CompleteStatusEvent", (0, -185), (260, 80), GREY, arg=False, font=30),
         ])], tint=(0, 0, 0, 0.5))
     loading = screen("Loading", "loading", [
@@ -146,7 +148,7 @@ def level_run():
     ], tint=(0.04, 0.05, 0.08, 1), active=True)
     run = {"type": "GameplayScript_Handler",
            "objDialoug": "#obj", "objText": "#objText", "gpButtons": ["#hud"],
-           "loadingScreen": "#loading", "loadingScreenDisplayTime": 1.5, "LoadingImage": "#bar", "Isloading": True,
+           "loadingScreen": "#loading", "loadingScreenDisplayTime": LOADING_SECONDS, "LoadingImage": "#bar", "Isloading": True,
            "loading_Text": "#percent", "pauseScreen": "#pause", "failedScreen": "#failed",
            "completeScreen": "#complete", "skipCutScene": "#skip", "totalCoinsEarned": "#coinCounter",
            "timerText": "#timerText", "rewardedAd": "#offer", "spinnerImage": "#ring",
@@ -168,6 +170,7 @@ class Level:
         self.ox, self.oz = origin
         self.parts = []
         self.n = 0
+        self.extra_model = {}
 
     def at(self, x, y, z):
         return [round(x + self.ox, 3), round(y, 3), round(z + self.oz, 3)]
@@ -288,6 +291,22 @@ class Level:
                 dx = 50 + (k // 13) % 60
                 self.box("Tower", (side * dx, h / 2 - 60, z + (k % 20)), (wdt, h, wdt), tint, ground=False, tiling=0.25)
 
+    def cutscene(self, points, look, seconds):
+        """An opening fly-through of `seconds` through `points`, looking at `look`."""
+        ids = []
+        for i, pt in enumerate(points):
+            ids.append(f"#cut{self.index}_{i}")
+            self.add({"name": f"CutPoint{i}", "id": ids[-1][1:], "position": self.at(*pt)})
+        self.add({"name": "CutLook", "id": f"cutlook{self.index}", "position": self.at(*look)})
+        # It flies behind the loading screen too, so its path lasts that much longer.
+        self.add({"name": "CutSceneCamera", "id": f"cutcam{self.index}",
+                  "components": [{"type": "Camera", "fieldOfView": 70, "depth": 10, "nearClipPlane": 0.1},
+                                 {"type": "CutSceneCamera", "waypoints": ids, "lookTarget": f"#cutlook{self.index}",
+                                  "duration": seconds + LOADING_SECONDS}]})
+        self.extra_model = {"containsCutScene": True, "cutSceneDuration": seconds,
+                            "onCutSceneEndEvent": [{"target": f"#cutcam{self.index}", "type": "CutSceneCamera",
+                                                    "op": "EndCutScene"}]}
+
     def object(self):
         sky = "sky:night" if self.night else "sky:day"
         rs = {"type": "RenderSettings", "skybox": sky, "fog": True, "fogMode": "Linear",
@@ -300,7 +319,7 @@ class Level:
         model = {"type": "LevelModel_Handler", "primaryObjective": self.objective, "timeAloted": self.time,
                  "timerScript": f"#timer{self.index}", "isNight": self.night, "_nightSky": "sky:night",
                  "_daySky": "sky:day", "directionalLight": f"#sun{self.index}", "playerStart": f"#start{self.index}"}
-        model.update(self.extra_model if hasattr(self, "extra_model") else {})
+        model.update(self.extra_model)
         return {"name": f"Level{self.index}", "id": f"level{self.index}", "active": False,
                 "components": [model, rs],
                 "children": [
@@ -417,6 +436,7 @@ def level2():
     L.railing(5.9, 246, 300, -2)
     L.finish(288, -2)
     L.skyline(-40, 380, 23)
+    L.cutscene([(14, 16, 330), (10, 12, 200), (-10, 10, 120), (-6, 5, -20)], (0, 2, 150), 5)
     return L
 
 
@@ -426,7 +446,7 @@ def level3():
               75, True, PALETTES["foundry"], (1800, 0))
     L.deck(-10, 40)
     L.lava(-40, 340, -3, w=80)
-    L.box("FoundryFloor", (0, -3.4, 150), (80, 0.4, 380), [0.2, 0.1, 0.08, 1], ground=False)
+    L.box("FoundryFloor", (0, -3.4, 150), (80, 0.4, 380), [0.2, 0.1, 0.08, 1])
     L.deck(52, 70, y=0, w=8)
     L.deck(82, 100, y=1, w=8)
     L.deck(112, 140, y=0, w=8)
@@ -443,6 +463,7 @@ def level3():
     L.crate(3, 220, 0, 1.5, spin=25)
     L.finish(222, 0)
     L.skyline(-40, 330, 31)
+    L.cutscene([(-20, 14, 250), (-16, 8, 150), (8, 6, 60), (4, 4, -18)], (0, 0, 110), 5)
     return L
 
 
@@ -469,6 +490,7 @@ def level4():
     L.railing(-5.9, 316, 360, 3)
     L.finish(350, 3)
     L.skyline(-40, 420, 47)
+    L.cutscene([(0, 30, 380), (18, 18, 250), (-14, 12, 120), (0, 5, -20)], (0, 2, 180), 6)
     return L
 
 
@@ -520,7 +542,6 @@ def free_mode():
     L.lamp(-10, 0, 0)
     L.lamp(10, 0, 0)
     L.skyline(-60, 320, 5)
-    L.extra_model = {}
     level = L.object()
     level["name"] = "FreeLevel"
     level["id"] = "free"

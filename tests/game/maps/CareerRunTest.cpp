@@ -41,7 +41,7 @@ const LevelCase kLevels[] = {
     {0, "career0.txt", 1000, 13},
     {1, "career1.txt", 900, 12},
     {2, "career2.txt", 1100, 7},
-    {3, "career3.txt", 900, 8},
+    {3, "career3.txt", 1000, 8},
     {4, "career4.txt", 1300, 9},
 };
 
@@ -84,7 +84,11 @@ TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
                                            << PlayerMovement::Instance->transform().position().z;
     EXPECT_TRUE(world.log().Contains("Player won"));
     EXPECT_FALSE(PlayerMovement::Instance->IsDead());
-    EXPECT_GT(controller->currentLevelModel->timerScript->time, 0) << "the countdown ran out first";
+    // The script closed the objectives, so the countdown ran, and it had time to spare.
+    const auto& countdown = *controller->currentLevelModel->timerScript;
+    EXPECT_TRUE(countdown.gameObject().activeSelf());
+    EXPECT_LT(countdown.time, controller->currentLevelModel->timeAloted);
+    EXPECT_GT(countdown.time, 0) << "the countdown ran out first";
 
     for (int i = 0; i < 200 && !Shown("Complete"); ++i) world.Step(kScriptDt);
     EXPECT_TRUE(Shown("Complete"));
