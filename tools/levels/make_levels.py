@@ -227,6 +227,14 @@ class Level:
     def crate(self, x, z, y0, s=1.6, color=None, spin=0):
         self.box("Crate", (x, y0 + s / 2, z), (s, s, s), color or self.p["crate"], rot=(0, spin, 0), tiling=1.25)
 
+    def prop(self, x, z, y0, s=1.0, color=None):
+        """A loose crate on the "Object" layer: pushed, knocked over and thrown about."""
+        self.add({"name": self._name("Prop"), "layer": "Object", "position": self.at(x, y0 + s / 2, z),
+                  "scale": r((s, s, s)),
+                  "components": [{"type": "Rigidbody", "mass": 2 * s}, {"type": "BoxCollider"},
+                                 {"type": "MeshRenderer", "mesh": "mesh:cube", "material": "material:grid",
+                                  "color": color or self.p["crate"], "worldTiling": 1.5}]})
+
     def railing(self, x, z0, z1, y):
         self.box("Rail", (x, y + 1.0, (z0 + z1) / 2), (0.12, 0.12, z1 - z0), self.p["rail"], ground=False, material="unlit")
         for z in frange(z0, z1, 3):
@@ -536,6 +544,12 @@ def free_mode():
         L.crate(x + 4, 40, 0, 1.6, spin=x)
         L.crate(x + 4.3, 42.1, 0, 1.2, spin=-x)
     L.lava(60, 70, 0.05, w=30)
+    # Stacks of loose crates to run through.
+    for i, (x, z) in enumerate(((-12, 80), (12, 80), (0, 30), (-35, 60), (35, 60))):
+        for level in range(3):
+            for k in range(3 - level):
+                L.prop(x + (k - (2 - level) / 2) * 1.05, z, level * 1.0, 1.0,
+                       PALETTES["canyon"]["crate"] if (i + level) % 2 else None)
     L.coins(-20, 1.2, 10, 110, 10)
     L.coins(20, 1.2, 10, 110, 10)
     L.coins(0, 7.5, 115, 145, 10)
