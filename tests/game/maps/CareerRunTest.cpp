@@ -146,6 +146,32 @@ TEST_F(CareerScreens, TheObjectivesPauseAndResumeAnswerTouches) {
     EXPECT_FLOAT_EQ(world.time().timeScale, 1);
 }
 
+TEST_F(CareerScreens, RetryReloadsTheLevelBehindTheLoadingScreenAndStartsAFreshRun) {
+    Open(1);
+    auto& world = *game.world;
+    world.Step(kScriptDt);
+    GameplayScript_Handler::gsh->levelFail_CompleteStatusEvent(false);
+    for (int i = 0; i < 100 && !Shown("Failed"); ++i) world.Step(kScriptDt);
+    ASSERT_TRUE(Shown("Failed"));
+    GameplayScript_Handler* old = GameplayScript_Handler::gsh.get();
+    old->restartGame();
+    EXPECT_TRUE(Shown("Loading"));
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1);
+    const auto reloaded = [&] {
+        auto* c = GameplayScript_Handler::gsh.get();
+        return c && c->started() && !c->IsLevelOver();  // the old run has ended
+    };
+    for (int i = 0; i < 100 && !reloaded(); ++i) world.Step(kScriptDt);
+    auto* fresh = GameplayScript_Handler::gsh.get();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->IsLevelOver());
+    EXPECT_FALSE(game::core::GameFloor::Of(world).run.levelOver);
+    EXPECT_EQ(fresh->selectedLevel, 1);
+    EXPECT_FALSE(Shown("Failed"));
+    ASSERT_NE(PlayerMovement::Instance, nullptr);
+    EXPECT_FALSE(PlayerMovement::Instance->paused);
+}
+
 TEST(FreeMode, TheMenusFreeModeBuildsTheSandboxWithTheChosenCharacter) {
     HeadlessGame game;
     auto* store = game.world->Get<engine::storage::SettingsStore>();
