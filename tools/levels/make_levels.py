@@ -235,6 +235,11 @@ class Level:
                                  {"type": "MeshRenderer", "mesh": "mesh:cube", "material": "material:grid",
                                   "color": color or self.p["crate"], "worldTiling": 1.5}]})
 
+    def weapon(self, prefab, x, z, y0):
+        """A gun on a lit mat, lying across the way, ready to pick up."""
+        self.box("WeaponMat", (x, y0 + 0.01, z), (2.4, 0.02, 2.4), self.p["lamp"], ground=False, material="unlit")
+        self.add({"prefab": prefab, "name": self._name(prefab), "position": self.at(x, y0 + 0.3, z), "rotation": [0, 90, 0]})
+
     def railing(self, x, z0, z1, y):
         self.box("Rail", (x, y + 1.0, (z0 + z1) / 2), (0.12, 0.12, z1 - z0), self.p["rail"], ground=False, material="unlit")
         for z in frange(z0, z1, 3):
@@ -520,6 +525,7 @@ def career():
     objects = [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},
+        {"prefab": "Effects"},
         {"prefab": "LevelRun", "overrides": {
             "GameplayScript_Handler.Levels": [f"#level{L.index}" for L in levels],
             "GameplayScript_Handler._players": ["#character0", "#character1"]}},
@@ -531,7 +537,7 @@ def career():
 
 
 def free_mode():
-    L = Level(0, "Sandbox", "Free run: no finish, no hurry. Explore the yard, run the walls, find every coin.",
+    L = Level(0, "Sandbox", "Free run: no finish, no hurry. Pick up every gun, knock the crates over, find every coin.",
               1200, False, PALETTES["harbour"], (0, 0))
     L.p = dict(PALETTES["harbour"], fogEnd=600)
     L.box("Yard", (0, -0.5, 60), (160, 1, 200), [0.8, 0.82, 0.78, 1])
@@ -544,6 +550,9 @@ def free_mode():
         L.crate(x + 4, 40, 0, 1.6, spin=x)
         L.crate(x + 4.3, 42.1, 0, 1.2, spin=-x)
     L.lava(60, 70, 0.05, w=30)
+    # Every weapon, in a row ahead of the start.
+    for i, gun in enumerate(("Pistol", "Shotgun", "Rifle", "BlastGun", "RocketLauncher", "Grappler")):
+        L.weapon(gun, -12.5 + 5 * i, 8, 0)
     # Stacks of loose crates to run through.
     for i, (x, z) in enumerate(((-12, 80), (12, 80), (0, 30), (-35, 60), (35, 60))):
         for level in range(3):
@@ -562,6 +571,7 @@ def free_mode():
     return {"objects": [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},
+        {"prefab": "Effects"},
         {"prefab": "LevelRun", "overrides": {
             "GameplayScript_Handler.freeModeLevel": "#free",
             "GameplayScript_Handler._players": ["#character0", "#character1"]}},
