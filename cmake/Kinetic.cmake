@@ -20,7 +20,6 @@ function(kinetic_module)
   add_library(${M_NAME} OBJECT ${srcs})
   target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${M_NAME} PUBLIC common ${M_DEPS})
-  target_compile_definitions(${M_NAME} PUBLIC KINETIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KINETIC_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_property(GLOBAL APPEND PROPERTY KINETIC_MODULES ${M_NAME})
   set_property(GLOBAL PROPERTY KINETIC_DEPS_${M_NAME} ${M_DEPS} ${M_USES})
 endfunction()
@@ -77,17 +76,19 @@ function(kinetic_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 600)
   endif()
-  set(env "KINETIC_CONTENT=${PROJECT_SOURCE_DIR}/content;KINETIC_ASSETS=${PROJECT_BINARY_DIR}/assets")
+  # Tests find content and assets as the game does (build/share/kinetic); only test
+  # programs know the source tree, for fixtures that live beside them.
+  target_compile_definitions(${T_NAME} PRIVATE KINETIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(KINETIC_SANITIZE)
     # Programs that open a window load the GL driver, whose own leaks show up without
     # names: the leak check covers the headless programs.
-    set(lsan "suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    set(env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     if(T_XVFB)
       list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
     endif()
-    list(APPEND env "LSAN_OPTIONS=${lsan}" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
 # Adds each immediate sub-folder that has a CMakeLists.txt, in name order.

@@ -181,15 +181,74 @@ void ReadInput(const Entry& e, ProjectSettings& p) {
     e.Names("buttons", p.buttons);
 }
 
+void ReadNavigation(const Entry& e, ProjectSettings& p) {
+    e.ExpectObject("an object");
+    e.OnlyKeys({"agentRadius", "agentHeight", "agentClimb", "agentSlope", "walkableLayers"});
+    NavigationSettings& n = p.navigation;
+    e.Number("agentRadius", n.agentRadius, 0.01f, 100.0f);
+    e.Number("agentHeight", n.agentHeight, 0.01f, 100.0f);
+    e.Number("agentClimb", n.agentClimb, 0.0f, 100.0f);
+    e.Number("agentSlope", n.agentSlope, 0.0f, 90.0f);
+    if (e.Has("walkableLayers")) {
+        std::vector<std::string> names;
+        e.Names("walkableLayers", names);
+        std::uint32_t bits = 0;
+        for (const std::string& name : names) {
+            const auto i = p.LayerIndex(name);
+            if (!i) e.At("walkableLayers").Fail("unknown layer \"" + name + "\"");
+            bits |= 1u << *i;
+        }
+        n.walkableLayers = bits;
+    }
+}
+
 void ReadLinks(const Entry& e, ProjectSettings& p) {
     e.ExpectObject("an object of operation: address");
     for (auto& [op, url] : e.j.items()) p.links[op] = Entry{e.file, e.path + "." + op, url}.Name("an address");
 }
 
+// "ads": {"applicationId": ..., "storePagePrefix": ..., "accounts": [{"number": 1,
+// "moreApps": ..., "privacy": ...}]}; links may be empty (an account without a page).
+void ReadAds(const Entry& e, ProjectSettings& p) {
+    e.ExpectObject("an object");
+    e.OnlyKeys({"applicationId", "storePagePrefix", "accounts"});
+    const auto text = [](const Entry& at) {
+        if (!at.j.is_string()) at.Checked([&] { ThrowType("a string", at.j); });
+        return at.j.get<std::string>();
+    };
+    if (e.Has("applicationId")) p.ads.applicationId = e.At("applicationId").Name("an identifier");
+    if (e.Has("storePagePrefix")) p.ads.storePagePrefix = text(e.At("storePagePrefix"));
+    if (!e.Has("accounts")) return;
+    const Entry accounts = e.At("accounts");
+    if (!accounts.j.is_array()) accounts.Checked([&] { ThrowType("a list of accounts", accounts.j); });
+    for (size_t i = 0; i < accounts.j.size(); ++i) {
+        const Entry a{e.file, accounts.path + "[" + std::to_string(i) + "]", accounts.j[i]};
+        a.ExpectObject("an object {number, moreApps, privacy}");
+        a.OnlyKeys({"number", "moreApps", "privacy"});
+        if (!a.Has("number")) a.Fail("an account needs its number");
+        PublisherAccount account;
+        a.Number("number", account.number, 0, 1000000);
+        if (a.Has("moreApps")) account.moreApps = text(a.At("moreApps"));
+        if (a.Has("privacy")) account.privacy = text(a.At("privacy"));
+        p.ads.accounts.push_back(std::move(account));
+    }
+}
+
+}  // namespace
+
+const PublisherAccount* AdsSettings::Account(int number) const {
+    for (const PublisherAccount& a : accounts)
+        if (a.number == number) return &a;
+    return nullptr;
+}
+
+namespace {
+
 ProjectSettings FromJson(const Json& doc, const std::string& name) {
     const Entry top{name, "(top)", doc};
     top.ExpectObject("an object");
-    top.OnlyKeys({"buildList", "layers", "tags", "collisionMatrix", "physics", "quality", "input", "links"});
+    top.OnlyKeys({"buildList", "layers", "tags", "collisionMatrix", "physics", "quality", "input", "links",
+                  "navigation", "ads"});
     const Entry root{name, "", doc};
     ProjectSettings p;
     root.Names("buildList", p.buildList);
@@ -200,6 +259,8 @@ ProjectSettings FromJson(const Json& doc, const std::string& name) {
     if (root.Has("quality")) ReadQuality(root.At("quality"), p);
     if (root.Has("input")) ReadInput(root.At("input"), p);
     if (root.Has("links")) ReadLinks(root.At("links"), p);
+    if (root.Has("navigation")) ReadNavigation(root.At("navigation"), p);
+    if (root.Has("ads")) ReadAds(root.At("ads"), p);
     return p;
 }
 

@@ -19,7 +19,35 @@ struct QualityPreset {
     int msaa = 0;
 };
 
-// content/project.json: build list, layers, tags, collision matrix, physics, quality, input.
+// The navigation agents' size and the layers whose static colliders are walked on.
+struct NavigationSettings {
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float agentClimb = 0.4f;  // highest step walked up
+    float agentSlope = 45;    // steepest walkable slope, degrees
+    std::optional<std::uint32_t> walkableLayers;  // layer bits; unset: the "Ground" layer
+};
+
+// A publisher account the game can be released under: its number, its store page of
+// more apps (may be empty) and its privacy policy.
+struct PublisherAccount {
+    int number = 0;
+    std::string moreApps;
+    std::string privacy;
+};
+
+// The outward side of advertising: the installed game's identifier, the prefix of a
+// store page (+ identifier: the game's own page) and the publisher accounts.
+struct AdsSettings {
+    std::string applicationId;
+    std::string storePagePrefix;
+    std::vector<PublisherAccount> accounts;
+    // Null for a number the table does not hold.
+    const PublisherAccount* Account(int number) const;
+};
+
+// content/project.json: build list, layers, tags, collision matrix, physics, quality, input,
+// outward links, navigation and advertising.
 struct ProjectSettings {
     std::vector<std::string> buildList;            // index -> scene name
     std::array<std::string, 32> layers;            // empty = unnamed
@@ -37,6 +65,8 @@ struct ProjectSettings {
     std::vector<std::string> axes;                 // input rig axis names
     std::vector<std::string> buttons;              // input rig button names
     std::map<std::string, std::string> links;      // operation name -> outside address
+    NavigationSettings navigation;
+    AdsSettings ads;
 
     ProjectSettings();
     // Throws ContentError naming the file and the entry at fault (a missing file too).

@@ -64,7 +64,7 @@ void Collider::ShapeChanged() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (kind() == Kind::Mesh) return nullptr;
+    if (!JoinsBodies(*this)) return nullptr;
     for (const engine::core::Transform* t = &transform(); t; t = t->parent())
         if (auto* rb = t->gameObject().GetComponent<Rigidbody>()) return rb;
     return nullptr;

@@ -1,6 +1,7 @@
 #include "game/levels/Lobby.h"
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/services/UrlOpener.h"
 #include "game/audio/AudioManager.h"
 #include "game/levels/Game.h"
@@ -15,6 +16,20 @@ void Lobby::LoadMap(const std::string& s) {
     if (s.empty()) return;
     world().scenes().LoadScene(s);
     if (Game::Instance) Game::Instance->StartGame();
+}
+
+void Lobby::Back() {
+    if (Game::Instance) {
+        Game::Instance->MainMenu();
+        return;
+    }
+    world().time().SetTimeScale(1);
+    world().scenes().LoadScene("MainMenu");
+}
+
+void Lobby::Update() {
+    auto* input = world().Get<engine::input::Input>();
+    if (input && input->GetButtonDown(engine::input::VirtualButton::Cancel)) Back();
 }
 
 void Lobby::Exit() { world().Quit(); }
@@ -50,6 +65,7 @@ void Lobby::OpenSecondSocialFeed() { OpenLink("OpenSecondSocialFeed"); }
 
 KINETIC_TYPE(Lobby, engine::core::Behaviour) {
     t.op("LoadMap", &Lobby::LoadMap);
+    t.op("Back", &Lobby::Back);
     t.op("Exit", &Lobby::Exit);
     t.op("ButtonSound", &Lobby::ButtonSound);
     t.op("OpenVideoChannel", &Lobby::OpenVideoChannel);

@@ -68,8 +68,8 @@ TEST(MainMenu, TheTimeTrialButtonOpensTheLobbyWithoutStartingARun) {
     // "Time trial" sits in the middle of the screen.
     w.Tap(640, 360);
     EXPECT_EQ(w.scene(), "TimeTrialLobby");
-    EXPECT_FALSE(game.playing);
-    EXPECT_FALSE(Game::Instance->playing);
+    EXPECT_FALSE(game.playing());
+    EXPECT_FALSE(Game::Instance->playing());
 }
 
 TEST(PlayUI, PlayLoadsSceneNumberOne) {
