@@ -79,6 +79,8 @@ function(kinetic_test)
   # Tests find content and assets as the game does (build/share/kinetic); only test
   # programs know the source tree, for fixtures that live beside them.
   target_compile_definitions(${T_NAME} PRIVATE KINETIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Text needs the baked UI font.
+  add_dependencies(${T_NAME} font_assets)
 endfunction()
 
 # Adds each immediate sub-folder that has a CMakeLists.txt, in name order.

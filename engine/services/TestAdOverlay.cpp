@@ -8,7 +8,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiNavigation.h"
 
 namespace engine::services {
 
@@ -77,8 +76,6 @@ core::GameObject& TestAdOverlay::FullScreen(core::World& world, const std::strin
     // The backdrop takes every touch: nothing reaches the game while the advert shows.
     auto& backdrop = Fill(world, root, "Backdrop");
     backdrop.AddComponent<ui::Image>().color = {0.03f, 0.03f, 0.05f, 0.94f};
-    // Enter, Space or gamepad A reach its one button too.
-    backdrop.AddComponent<ui::UiNavigation>();
 
     auto& frame = Child(world, backdrop, "Frame");
     Place(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {820, 440});

@@ -1,76 +1,83 @@
-// Buttons and sliders reached by keyboard and gamepad through a UiNavigation panel.
+// Menus without a pointer: moves select buttons, confirm clicks, back finds the back button.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/ui/Button.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/UiNavigation.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiProbe.h"
 
-using engine::ui::Slider;
+using engine::ui::Button;
 using uitest::UiWorld;
 
 namespace {
 
-std::string ButtonAt(int n, int x, int y) {
-    return R"({"name": "B)" + std::to_string(n) + R"(", "components": [
-        {"type": "RectTransform", "anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(y) +
-           R"(], "sizeDelta": [120, 60]}, {"type": "Image"},
-        {"type": "Button", "onClick": [{"target": "#probe", "op": "Hit", "arg": )" + std::to_string(n) + "}]}]}";
+// Three buttons in a column (Top, Middle, Bottom), one right of Middle (Side) and a back
+// button below on the left; each clicks the probe with its number. Reading order:
+// Top, Side, Middle, Bottom, Back.
+std::string Menu() {
+    auto button = [](const char* name, int n, const char* pos, const char* extra = "") {
+        return std::string(R"({ "name": ")") + name + R"(", "components": [
+            { "type": "RectTransform", "anchoredPosition": )" + pos + R"(, "sizeDelta": [200, 60] }, { "type": "Image" },
+            { "type": "Button", "onClick": [{ "target": "#probe", "op": "Hit", "arg": )" + std::to_string(n) + "}]" +
+               extra + "} ] }";
+    };
+    return R"([
+      { "name": "Probe", "id": "probe", "components": [{ "type": "UiProbe" }] },
+      { "name": "Canvas", "components": [{ "type": "Canvas" }], "children": [)" +
+           button("Top", 1, "[0, 100]") + "," + button("Middle", 2, "[0, 0]") + "," + button("Bottom", 3, "[0, -100]") +
+           "," + button("Side", 4, "[300, 10]") + "," + button("Back", 5, "[-300, -250]", R"(, "isBack": true)") +
+           "] } ]";
 }
 
-// Three buttons in a row, one below the middle one, and a slider at the bottom.
-std::string Scene(bool panelActive) {
-    return R"([{"name": "Probe", "id": "probe", "components": [{"type": "UiProbe"}]},
-      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Panel", "active": )" + std::string(panelActive ? "true" : "false") + R"(, "components": [
-          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-          {"type": "UiNavigation"}], "children": [)" +
-           ButtonAt(1, -200, 100) + "," + ButtonAt(2, 0, 100) + "," + ButtonAt(3, 200, 100) + "," + ButtonAt(4, 0, 0) +
-           R"(, {"name": "Level", "components": [
-              {"type": "RectTransform", "anchoredPosition": [0, -100], "sizeDelta": [300, 40]},
-              {"type": "Slider", "maxValue": 10, "handleRect": "#handle"}], "children": [
-              {"name": "Handle", "id": "handle", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]}]}])";
-}
-
-// The control carries the selection's frame.
-bool Selected(UiWorld& w, const std::string& name) {
-    return w.world->Find("Canvas/Panel/" + name + "/Selection") != nullptr;
-}
-
-TEST(UiNavigation, ArrowsMoveTheSelectionAndEnterOrSpacePressesIt) {
-    UiWorld w;
-    w.Load(Scene(true));
-    w.Script("0 key RightArrow tap\n"  // selects where the selection starts: top left
-             "2 key RightArrow tap\n"
-             "4 key Return tap\n"
-             "6 key DownArrow tap\n"
-             "8 key Space tap\n"
-             "10 key DownArrow tap\n"
-             "12 key RightArrow tap\n"
-             "14 key RightArrow tap\n");
-    w.world->Run(2, 1.0f / 60);
-    EXPECT_TRUE(Selected(w, "B1"));
-    EXPECT_TRUE(w.probe().calls.empty()) << "the first press only selects";
-    w.world->Run(4, 1.0f / 60);
-    EXPECT_TRUE(Selected(w, "B2"));
-    EXPECT_FALSE(Selected(w, "B1"));
-    EXPECT_EQ(w.probe().calls, std::vector<std::string>{"Hit 2"});
-    w.world->Run(4, 1.0f / 60);
-    EXPECT_TRUE(Selected(w, "B4"));
-    EXPECT_EQ(w.probe().calls, (std::vector<std::string>{"Hit 2", "Hit 4"}));
-    w.world->Run(8, 1.0f / 60);
-    auto* slider = w.world->Find("Canvas/Panel/Level")->GetComponent<Slider>();
-    EXPECT_FLOAT_EQ(slider->value(), 1) << "two steps right of a twentieth of 0..10 each";
-}
-
-TEST(UiNavigation, AHiddenPanelTakesNoKeys) {
-    UiWorld w;
-    w.Load(Scene(false));
-    w.Script("0 key RightArrow tap\n2 key Return tap\n4 key RightArrow tap\n6 key Return tap\n");
-    w.world->Run(8, 1.0f / 60);
-    EXPECT_TRUE(w.probe().calls.empty());
+std::string SelectedName(UiWorld& w) {
+    const Button* b = w.ui->selected();
+    return b ? b->gameObject().name : "";
 }
 
 }  // namespace
+
+TEST(UiNavigation, MovesSelectAndConfirmClicks) {
+    UiWorld w;
+    w.Load(Menu());
+    w.Script(
+        "1 axis Vertical -1\n"   // the first move selects the first button in reading order
+        "2 axis Vertical 0\n"
+        "3 axis Vertical -1\n"   // down
+        "4 axis Vertical 0\n"
+        "5 axis Horizontal 1\n"  // right, to the side button
+        "6 axis Horizontal 0\n"
+        "7 axis Horizontal -1\n" // and back
+        "8 axis Horizontal 0\n"
+        "9 key Tab tap\n"        // the next in reading order
+        "11 tap Jump\n"          // Space or gamepad A clicks the selection
+        "13 key Return tap\n"
+        "15 tap Cancel\n");      // the back button, wherever the selection is
+    std::vector<std::string> seen;
+    for (int frame = 0; frame <= 16; ++frame) {
+        w.world->Step(0.02f);
+        seen.push_back(SelectedName(w));
+    }
+    EXPECT_EQ(seen[0], "");
+    EXPECT_EQ(seen[1], "Top");
+    EXPECT_EQ(seen[3], "Middle");
+    EXPECT_EQ(seen[5], "Side");
+    EXPECT_EQ(seen[7], "Middle");
+    EXPECT_EQ(seen[9], "Bottom");
+    EXPECT_EQ(w.probe().calls, (std::vector<std::string>{"Hit 3", "Hit 3", "Hit 5"}));
+}
+
+TEST(UiNavigation, APointerOrALockedCursorDropsTheSelection) {
+    UiWorld w;
+    w.Load(Menu());
+    w.Script("1 axis Vertical -1\n2 axis Vertical 0\n3 touch down 5 5\n4 touch up 5 5\n"
+             "5 axis Vertical -1\n6 axis Vertical 0\n");
+    w.world->Run(3, 0.02f);
+    EXPECT_EQ(SelectedName(w), "Top");
+    w.world->Run(2, 0.02f);
+    EXPECT_EQ(SelectedName(w), "");
+    w.input->SetCursorLocked(true);  // playing: the move is the player's, not the menu's
+    w.world->Run(3, 0.02f);
+    EXPECT_EQ(SelectedName(w), "");
+    EXPECT_TRUE(w.probe().calls.empty());
+}

@@ -225,16 +225,17 @@ TEST_F(OptionsTest, TheVolumeSliderStartsAtTheListenerVolumeAndSetsIt) {
 
 TEST_F(OptionsTest, ThePausePanelLeadsToTheOptionsByKeyboardAlone) {
     game.world->scenes().LoadNow("Map1");
-    // Pause; the first arrow selects Resume, two more reach Options; Enter opens it; the
-    // first arrow there selects the sensitivity slider, and right moves it a twentieth.
+    // Pause; arrows reach the panel's Options button and Enter opens the screen; there
+    // the first arrow selects the first choice (post-processing on), two more go down to
+    // slow motion, right to its off button, and Enter presses it.
     game.input->SetScript(engine::input::InputScript::Parse(
         "1 key Escape tap\n5 key DownArrow tap\n8 key DownArrow tap\n11 key DownArrow tap\n14 key Return tap\n"
-        "17 key DownArrow tap\n20 key RightArrow tap\n", "keys"));
-    game.world->Run(24, 0.02f);
+        "17 key DownArrow tap\n20 key DownArrow tap\n23 key DownArrow tap\n26 key RightArrow tap\n"
+        "29 key Return tap\n", "keys"));
+    game.world->Run(32, 0.02f);
     ASSERT_TRUE(GameState::Instance());
-    EXPECT_TRUE(game.world->FindObjectOfType<Options>());
-    EXPECT_FLOAT_EQ(state().GetSensitivity(), 1.25f);
-    EXPECT_EQ(Label("SensitivityValue").text, "1.25");
+    ASSERT_TRUE(game.world->FindObjectOfType<Options>()) << "the options screen is open";
+    EXPECT_FALSE(state().slowmo);
 }
 
 }  // namespace
