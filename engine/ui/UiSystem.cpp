@@ -169,15 +169,25 @@ void UiSystem::OnSceneUnloading(core::World&) {
 // ---- keyboard and gamepad ---------------------------------------------------------
 
 std::vector<Button*> UiSystem::navigableButtons() const {
+    std::vector<Button*> out;
+    for (core::Component* c : navigableControls())
+        if (auto* b = dynamic_cast<Button*>(c)) out.push_back(b);
+    return out;
+}
+
+std::vector<core::Component*> UiSystem::navigableControls() const {
     const auto shown = canvases();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-        std::vector<Button*> found;
+        std::vector<core::Component*> found;
         Walk((*it)->gameObject(), [&](core::GameObject& go) {
             if (auto* b = go.GetComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable()) found.push_back(b);
+            else if (auto* s = go.GetComponent<Slider>(); s && s->isActiveAndEnabled() && s->interactable())
+                found.push_back(s);
         });
-        if (found.empty()) continue;
+        if (std::none_of(found.begin(), found.end(), [](core::Component* c) { return dynamic_cast<Button*>(c); }))
+            continue;
         // Reading order on screen (y grows upwards here).
-        std::stable_sort(found.begin(), found.end(), [](const Button* a, const Button* b) {
+        std::stable_sort(found.begin(), found.end(), [](const core::Component* a, const core::Component* b) {
             const Rect ra = ScreenRectOf(*a), rb = ScreenRectOf(*b);
             const float ya = ra.y + ra.height / 2, yb = rb.y + rb.height / 2;
             if (std::abs(ya - yb) > 1) return ya > yb;
@@ -188,24 +198,26 @@ std::vector<Button*> UiSystem::navigableButtons() const {
     return {};
 }
 
-Button* UiSystem::selected() const { return selected_.get(); }
+Button* UiSystem::selected() const { return dynamic_cast<Button*>(selected_.get()); }
+
+Slider* UiSystem::selectedSlider() const { return dynamic_cast<Slider*>(selected_.get()); }
 
 void UiSystem::Select(Button* b) { selected_ = b; }
 
 namespace {
 
-Vec2 Centre(const Button& b) {
+Vec2 Centre(const core::Component& b) {
     const Rect r = ScreenRectOf(b);
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
 // The button nearest to `from` in direction `dir` (a unit step along one axis, y up):
 // within 60 degrees of it, distance along the direction counting less than across it.
-Button* NearestToward(const std::vector<Button*>& buttons, const Button& from, Vec2 dir) {
+core::Component* NearestToward(const std::vector<core::Component*>& buttons, const core::Component& from, Vec2 dir) {
     const Vec2 origin = Centre(from);
-    Button* best = nullptr;
+    core::Component* best = nullptr;
     float bestScore = 0;
-    for (Button* b : buttons) {
+    for (core::Component* b : buttons) {
         if (b == &from) continue;
         const Vec2 d = Centre(*b) - origin;
         const float along = d.x * dir.x + d.y * dir.y;
@@ -244,18 +256,25 @@ void UiSystem::Navigate(const input::Input& in) {
         selected_ = nullptr;
         return;
     }
-    const auto buttons = navigableButtons();
+    const auto buttons = navigableControls();
     if (selected_ && std::find(buttons.begin(), buttons.end(), selected_.get()) == buttons.end()) selected_ = nullptr;
 
     if (in.GetButtonDown(VirtualButton::Cancel))
-        for (Button* b : buttons)
-            if (b->isBack) return b->Click();
+        for (core::Component* c : buttons)
+            if (auto* b = dynamic_cast<Button*>(c); b && b->isBack) return b->Click();
     if (buttons.empty()) return;
 
     const int dx = Crossing(stick.x, before.x), dy = Crossing(stick.y, before.y);
     const bool tab = in.GetKeyDown(KeyCode::Tab);
+    // Left and right move a selected slider a twentieth of its range (whole numbers: at least 1).
+    if (Slider* s = selectedSlider(); s && dx && !dy) {
+        const float range = s->maxValue - s->minValue;
+        const float step = s->wholeNumbers ? std::max(1.0f, std::round(range / 20)) : range / 20;
+        s->SetValue(s->value() + step * static_cast<float>(dx));
+        return;
+    }
     if (dx || dy || tab) {
-        Button* current = selected_.get();
+        core::Component* current = selected_.get();
         if (!current) {
             selected_ = buttons.front();
         } else if (tab) {
@@ -266,11 +285,11 @@ void UiSystem::Navigate(const input::Input& in) {
         } else {
             // One axis at a time; a diagonal stick moves vertically (menus are columns).
             const Vec2 dir = dy ? Vec2{0, static_cast<float>(dy)} : Vec2{static_cast<float>(dx), 0};
-            if (Button* next = NearestToward(buttons, *current, dir)) selected_ = next;
+            if (core::Component* next = NearestToward(buttons, *current, dir)) selected_ = next;
         }
         return;
     }
-    if (selected_ && (in.GetKeyDown(KeyCode::Return) || in.GetButtonDown(VirtualButton::Jump))) selected_->Click();
+    if (Button* b = selected(); b && (in.GetKeyDown(KeyCode::Return) || in.GetButtonDown(VirtualButton::Jump))) b->Click();
 }
 
 // ---- drawing ------------------------------------------------------------------------
@@ -291,7 +310,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) const {
             }
         });
         // The keyboard/gamepad selection: a frame just outside the button.
-        if (const Button* b = selected_.get(); b && b->isActiveAndEnabled() && b->GetComponent<RectTransform>() &&
+        if (const core::Component* b = selected_.get(); b && b->isActiveAndEnabled() && b->GetComponent<RectTransform>() &&
                                                  b->GetComponent<RectTransform>()->canvas() == canvas) {
             const float pad = 6 * scale, ring = 4 * scale;
             const Rect r = ScreenRectOf(*b);

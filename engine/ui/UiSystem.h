@@ -63,17 +63,21 @@ public:
     void BuildDrawList(UiDrawList& out) const;
 
     // ---- keyboard and gamepad ----
-    // While the cursor is free (a menu), the buttons of the topmost canvas that has any
-    // can be driven without a pointer: the first move of Horizontal/Vertical (arrows,
-    // WASD, d-pad, left stick) or Tab selects one, further moves go to the nearest
-    // button that way (Tab and Shift+Tab in order), Return or Jump (Space, gamepad A)
-    // clicks the selection, and Cancel (Escape, gamepad Start, the Android back key)
-    // clicks the canvas's back button (Button.isBack) when it has one. The selection is
-    // framed; a pointer press or a locked cursor drops it.
-    Button* selected() const;
+    // While the cursor is free (a menu), the buttons and sliders of the topmost canvas
+    // that has buttons can be driven without a pointer: the first move of
+    // Horizontal/Vertical (arrows, WASD, d-pad, left stick) or Tab selects one, further
+    // moves go to the nearest control that way (Tab and Shift+Tab in order), Return or
+    // Jump (Space, gamepad A) clicks a selected button, left / right move a selected
+    // slider by a twentieth of its range, and Cancel (Escape, gamepad Start, the Android
+    // back key) clicks the canvas's back button (Button.isBack) when it has one. The
+    // selection is framed; a pointer press or a locked cursor drops it.
+    Button* selected() const;      // the selected button, or null
+    Slider* selectedSlider() const;  // the selected slider, or null
     void Select(Button* b);
     // The buttons navigation moves between this frame, top to bottom, left to right.
     std::vector<Button*> navigableButtons() const;
+    // The buttons and sliders, in the same order.
+    std::vector<core::Component*> navigableControls() const;
 
     // input::PointerSink
     bool PointerDown(int id, common::Vec2 position) override;
@@ -101,7 +105,7 @@ private:
     std::unique_ptr<Font> font_;
     std::vector<Canvas*> canvases_;  // enabled, in enabling order
     std::vector<Press> presses_;
-    core::Ref<Button> selected_;
+    core::Ref<core::Component> selected_;  // a Button or a Slider
     common::Vec2 lastStick_;  // Horizontal/Vertical last frame: a move is a crossing
     std::unique_ptr<UiRenderer> renderer_;
     bool glFailed_ = false;
