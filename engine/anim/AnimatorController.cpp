@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
