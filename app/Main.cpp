@@ -1,6 +1,8 @@
 // The game: opens the first scene of the build list (or --scene) and runs the frame loop,
 // in a window or headless.
+#include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -20,12 +22,69 @@ using namespace engine::core;
 
 namespace {
 
+namespace fs = std::filesystem;
+using app::ArgumentError;
+
+// The content folder: --content, else the search beside the executable. A missing one is
+// bad content (exit 1) naming every place looked in.
+fs::path ContentDir(const app::Options& opt) {
+    if (!opt.contentDir.empty()) {
+        std::error_code ec;
+        if (!fs::exists(fs::path(opt.contentDir) / "project.json", ec))
+            throw ArgumentError("--content: " + opt.contentDir + " has no project.json");
+        return opt.contentDir;
+    }
+    std::vector<fs::path> looked;
+    if (auto dir = FindContentDir(&looked)) return *dir;
+    std::string where;
+    for (const auto& p : looked) where += (where.empty() ? "" : ", ") + p.string();
+    throw ContentError("no content folder (looked in " + where + "); use --content DIR");
+}
+
+// --scene as a build-list index (>= 0), or -1 for a scene named outside the list.
+// Refuses what is not a scene before anything is started.
+int SceneIndexOf(World& world, const std::string& s) {
+    SceneManager& scenes = world.scenes();
+    if (s.empty()) return 0;
+    if (s.find_first_not_of("0123456789") == std::string::npos) {
+        int index = -1;
+        const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), index);
+        if (ec != std::errc() || index >= scenes.sceneCountInBuildSettings())
+            throw ArgumentError("--scene: no scene with index " + s + " (the build list has " +
+                                std::to_string(scenes.sceneCountInBuildSettings()) + ")");
+        return index;
+    }
+    if (!scenes.HasScene(s)) throw ArgumentError("--scene: no scene named \"" + s + "\"");
+    return world.project().SceneIndex(s).value_or(-1);
+}
+
+std::optional<Trace> TraceOf(const std::string& fields) {
+    if (fields.empty()) return std::nullopt;
+    try {
+        return Trace(fields);
+    } catch (const ContentError& e) {
+        throw ArgumentError(std::string("--trace: ") + e.what());
+    }
+}
+
+void CheckInputFile(const std::string& file) {
+    if (file.empty()) return;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) throw ArgumentError("--input: " + file + " is not a file");
+}
+
 int Run(const app::Options& opt) {
-    World world({.contentDir = DefaultContentDir(), .headless = opt.headless, .seed = opt.seed});
+    CheckInputFile(opt.inputFile);
+    std::optional<Trace> trace = TraceOf(opt.trace);
+    World world({.contentDir = ContentDir(opt), .headless = opt.headless, .seed = opt.seed});
+    const int sceneIndex = SceneIndexOf(world, opt.scene);
 
     engine::setup::EngineOptions engineOptions;
     engineOptions.dataDir = opt.dataDir;
     engineOptions.input.emulateTouchFromMouse = opt.touch;
+    engineOptions.fullscreen = opt.fullscreen;
+    engineOptions.windowWidth = opt.width;
+    engineOptions.windowHeight = opt.height;
     const engine::setup::EngineParts parts = engine::setup::InstallEngine(world, engineOptions);
     engine::render::Renderer& renderer = parts.renderer;
     if (!opt.inputFile.empty()) parts.input.SetScript(engine::input::InputScript::Load(opt.inputFile));
@@ -35,14 +94,8 @@ int Run(const app::Options& opt) {
     world.Provide<engine::services::UrlOpener>(opt.headless ? static_cast<engine::services::UrlOpener*>(&recordingOpener)
                                                             : &systemOpener);
 
-    std::optional<Trace> trace;
-    if (!opt.trace.empty()) trace.emplace(opt.trace);
-
-    // Scene by index when the argument is a number, else by name.
-    const std::string& s = opt.scene;
-    if (s.empty()) world.scenes().LoadNow(0);
-    else if (s.find_first_not_of("0123456789") == std::string::npos) world.scenes().LoadNow(std::stoi(s));
-    else world.scenes().LoadNow(s);
+    if (sceneIndex >= 0) world.scenes().LoadNow(sceneIndex);
+    else world.scenes().LoadNow(opt.scene);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -66,7 +119,7 @@ int Run(const app::Options& opt) {
             const auto spent = Clock::now() - last;
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
-        if (trace) std::cout << trace->Sample(world).dump() << '\n';
+        if (trace) std::cout << trace->Line(world) << '\n';
         if (world.quitRequested()) break;
     }
     std::cout.flush();
@@ -79,8 +132,8 @@ int main(int argc, char** argv) {
     app::Options opt;
     try {
         opt = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "kinetic: %s\n%s", e.what(), app::UsageText());
+    } catch (const ArgumentError& e) {
+        std::fprintf(stderr, "kinetic: %s (see --help)\n", e.what());
         return 2;
     }
     if (opt.help) {
@@ -89,11 +142,18 @@ int main(int argc, char** argv) {
     }
     try {
         return Run(opt);
+    } catch (const ArgumentError& e) {
+        std::fprintf(stderr, "kinetic: %s\n", e.what());
+        return 2;
     } catch (const ContentError& e) {
         std::fprintf(stderr, "kinetic: bad content: %s\n", e.what());
         return 1;
-    } catch (const engine::render::RendererError& e) {
+    } catch (const std::exception& e) {
+        // The window, the GL context, or anything else: one line, never an abort.
         std::fprintf(stderr, "kinetic: %s\n", e.what());
+        return 1;
+    } catch (...) {
+        std::fputs("kinetic: stopped by an unknown error\n", stderr);
         return 1;
     }
 }

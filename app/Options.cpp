@@ -1,7 +1,6 @@
 #include "app/Options.h"
 
 #include <charconv>
-#include <stdexcept>
 
 namespace app {
 
@@ -11,8 +10,21 @@ T Number(const std::string& flag, const std::string& text) {
     T v{};
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || p != end) throw std::invalid_argument(flag + ": \"" + text + "\" is not a valid number");
+    if (ec == std::errc::result_out_of_range) throw ArgumentError(flag + ": \"" + text + "\" is out of range");
+    if (ec != std::errc() || p != end) throw ArgumentError(flag + ": \"" + text + "\" is not a valid number");
     return v;
+}
+
+// "1280x720": both sides whole numbers from 64 to 16384 points.
+void Size(const std::string& text, Options& o) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) throw ArgumentError("--size: \"" + text + "\" is not WIDTHxHEIGHT");
+    const int w = Number<int>("--size", text.substr(0, x));
+    const int h = Number<int>("--size", text.substr(x + 1));
+    if (w < 64 || h < 64 || w > 16384 || h > 16384)
+        throw ArgumentError("--size: \"" + text + "\" is outside 64x64 .. 16384x16384");
+    o.width = w;
+    o.height = h;
 }
 }  // namespace
 
@@ -24,10 +36,14 @@ const char* UsageText() {
            "  --dt SECONDS          fixed frame time (reproducible runs)\n"
            "  --seed N              random seed (default 1)\n"
            "  --data-dir DIR        where the settings store lives\n"
+           "  --content DIR         the content folder (default: found beside the executable)\n"
            "  --input FILE          timed input script\n"
            "  --trace FIELDS        JSON line per frame: Object:Component.field,...\n"
            "  --screenshot FILE     write a PNG of frame --at-frame N\n"
            "  --at-frame N          the frame for --screenshot\n"
+           "  --fullscreen          fill the screen (remembered)\n"
+           "  --windowed            a window (remembered)\n"
+           "  --size WxH            window size in points, e.g. 1280x720 (remembered)\n"
            "  --touch               emulate touches with the mouse (shows the touch controls)\n"
            "  --help                this text\n";
 }
@@ -38,7 +54,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-                throw std::invalid_argument(a + " needs a value");
+                throw ArgumentError(a + " needs a value");
             return args[++i];
         };
         if (a == "--headless") o.headless = true;
@@ -47,23 +63,28 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--scene") o.scene = value();
         else if (a == "--frames") {
             o.frames = Number<long>(a, value());
-            if (*o.frames < 0) throw std::invalid_argument("--frames must not be negative");
+            if (*o.frames < 0) throw ArgumentError("--frames must not be negative");
         } else if (a == "--dt") {
             o.dt = Number<float>(a, value());
-            if (!(*o.dt > 0 && *o.dt <= 1)) throw std::invalid_argument("--dt must be in (0, 1] seconds");
+            if (!(*o.dt > 0 && *o.dt <= 1)) throw ArgumentError("--dt must be in (0, 1] seconds");
         } else if (a == "--seed") o.seed = Number<std::uint64_t>(a, value());
         else if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--content") o.contentDir = value();
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--windowed") o.fullscreen = false;
+        else if (a == "--size") Size(value(), o);
         else if (a == "--input") o.inputFile = value();
         else if (a == "--trace") o.trace = value();
         else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--at-frame") {
             o.atFrame = Number<long>(a, value());
-            if (o.atFrame < 0) throw std::invalid_argument("--at-frame must not be negative");
-        } else throw std::invalid_argument("unknown argument \"" + a + "\"");
+            if (o.atFrame < 0) throw ArgumentError("--at-frame must not be negative");
+        } else throw ArgumentError("unknown argument \"" + a + "\"");
     }
-    if (!o.screenshot.empty() && o.atFrame < 0) throw std::invalid_argument("--screenshot needs --at-frame N");
-    if (o.atFrame >= 0 && o.screenshot.empty()) throw std::invalid_argument("--at-frame needs --screenshot FILE");
-    if (!o.screenshot.empty() && o.headless) throw std::invalid_argument("--screenshot needs a window (drop --headless)");
+    if (o.headless && (o.fullscreen || o.width)) throw ArgumentError("--fullscreen, --windowed and --size need a window (drop --headless)");
+    if (!o.screenshot.empty() && o.atFrame < 0) throw ArgumentError("--screenshot needs --at-frame N");
+    if (o.atFrame >= 0 && o.screenshot.empty()) throw ArgumentError("--at-frame needs --screenshot FILE");
+    if (!o.screenshot.empty() && o.headless) throw ArgumentError("--screenshot needs a window (drop --headless)");
     return o;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace app {
+
+// A bad command line: the message names the argument and what is wrong with it.
+// The game prints it and exits with 2.
+struct ArgumentError : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
 
 // The command line of the game. See the README for each flag.
 struct Options {
@@ -14,15 +21,18 @@ struct Options {
     std::optional<float> dt;
     std::uint64_t seed = 1;
     std::string dataDir;
+    std::string contentDir;  // empty: found beside the executable (see the README)
     std::string inputFile;
     std::string trace;
     std::string screenshot;
     long atFrame = -1;
     bool touch = false;
+    std::optional<bool> fullscreen;  // unset: as the settings store remembers it
+    std::optional<int> width, height;
     bool help = false;
 };
 
-// Throws std::invalid_argument with a message naming the bad argument.
+// Throws ArgumentError.
 Options ParseOptions(const std::vector<std::string>& args);
 const char* UsageText();
 

@@ -20,7 +20,6 @@ function(kinetic_module)
   add_library(${M_NAME} OBJECT ${srcs})
   target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${M_NAME} PUBLIC common ${M_DEPS})
-  target_compile_definitions(${M_NAME} PUBLIC KINETIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KINETIC_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_property(GLOBAL APPEND PROPERTY KINETIC_MODULES ${M_NAME})
   set_property(GLOBAL PROPERTY KINETIC_DEPS_${M_NAME} ${M_DEPS} ${M_USES})
 endfunction()
@@ -77,7 +76,9 @@ function(kinetic_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 600)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "KINETIC_CONTENT=${PROJECT_SOURCE_DIR}/content;KINETIC_ASSETS=${PROJECT_BINARY_DIR}/assets")
+  # Tests find content and assets as the game does (build/share/kinetic); only test
+  # programs know the source tree, for fixtures that live beside them.
+  target_compile_definitions(${T_NAME} PRIVATE KINETIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # Adds each immediate sub-folder that has a CMakeLists.txt, in name order.

@@ -3,6 +3,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/core/FieldCodecs.h"
 
 using namespace engine::core;
 

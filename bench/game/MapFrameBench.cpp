@@ -1,12 +1,13 @@
 // One frame of a time-trial map with the player running: the game's behaviours, physics
 // and the other subsystems of `kinetic --headless`, stepped at 60 frames a second. The
 // "geometry" argument copies the map's level geometry that many times over (the copies
-// side by side, out of reach) to show how a frame grows with the size of a level. With
-// "mix" 0 the loopback audio is not mixed every frame (its sources still play), which
-// leaves the game's own work and physics.
+// side by side, out of reach) to show how a frame grows with the size of a level. The
+// audio is a headless world's: clips play and end on the frame clock, nothing is mixed.
+// Goal: a frame of the plain map (geometry 1) in at most 15 us.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/Rigidbody.h"
@@ -51,9 +52,7 @@ Json WithGeometryTimes(Json scene, int times) {
 
 void MapFrame(benchmark::State& state) {
     const int times = static_cast<int>(state.range(0));
-    engine::audio::AudioOptions audio;
-    audio.advanceWithFrames = state.range(1) != 0;
-    mapstest::HeadlessGame game(audio);
+    mapstest::HeadlessGame game;
     auto& world = *game.world;
     const Json scene = *engine::core::ReadJsonFile(engine::core::DefaultContentDir() / "scenes" / "Map1.json");
     world.scenes().LoadNowFromJson(WithGeometryTimes(scene, times), "Map1 x" + std::to_string(times));
@@ -83,7 +82,7 @@ void MapFrame(benchmark::State& state) {
     state.counters["speed"] = player->GetVelocity().magnitude();
 }
 
-BENCHMARK(MapFrame)->ArgNames({"geometry", "mix"})->ArgsProduct({{1, 10}, {1, 0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapFrame)->ArgName("geometry")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

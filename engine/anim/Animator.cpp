@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::anim {
 

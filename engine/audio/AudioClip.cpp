@@ -28,13 +28,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, st
     return std::make_shared<AudioClip>(file.stem().string(), std::move(samples), info.channels, info.samplerate);
 }
 
-std::filesystem::path AssetsDir() {
-    if (const char* env = std::getenv("KINETIC_ASSETS"); env && *env) return env;
-    return std::filesystem::path(KINETIC_BINARY_DIR) / "assets";
-}
-
 std::filesystem::path SoundPath(std::string_view name) {
-    return AssetsDir() / "sounds" / (std::string(name) + ".wav");
+    return core::DefaultAssetsDir() / "sounds" / (std::string(name) + ".wav");
 }
 
 namespace {

@@ -34,9 +34,7 @@ private:
     int rate_;
 };
 
-// Generated assets: $KINETIC_ASSETS, else the build tree's assets/.
-std::filesystem::path AssetsDir();
-// Where "sound:NAME" is read from: <assets>/sounds/NAME.wav.
+// Where "sound:NAME" is read from: <assets>/sounds/NAME.wav (see core::DefaultAssetsDir).
 std::filesystem::path SoundPath(std::string_view name);
 
 }  // namespace engine::audio

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioDistortionFilter.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::audio {
 

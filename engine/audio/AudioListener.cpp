@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::audio {
 

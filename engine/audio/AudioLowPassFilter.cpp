@@ -1,6 +1,7 @@
 #include "engine/audio/AudioLowPassFilter.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::audio {
 

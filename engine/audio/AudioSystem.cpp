@@ -66,6 +66,9 @@ struct Voice {
     core::Ref<AudioSource> owner;
     std::shared_ptr<const AudioClip> clip;
     Applied applied;
+    // Clocked playback (a loopback nobody mixes): where the clip is, and whether it is held.
+    double clock = 0;
+    bool held = false;
 };
 
 struct Buffer {
@@ -91,12 +94,14 @@ struct AudioSystem::Impl {
     ListenerEffects effects;
     std::uint64_t effectsVersion = 1;
 
-    std::vector<float> scratch;
-    double pendingFrames = 0;
-
     Impl(core::World& w, AudioOptions o) : world(w), options(o) {}
 
     bool ok() const { return device != nullptr; }
+    // A loopback that advances with the frames is never mixed: the voices' own clocks
+    // stand in for OpenAL's playback position and state.
+    bool clocked() const {
+        return device && device->kind() == AudioDevice::Kind::Loopback && options.advanceWithFrames;
+    }
     // Makes the device current for the AL calls that follow; false without one.
     bool Bind() const {
         if (device) device->Bind();
@@ -110,9 +115,23 @@ struct AudioSystem::Impl {
     }
 
     ALint State(const Voice& v) const {
+        if (clocked()) {
+            if (v.held) return AL_PAUSED;
+            return v.applied.looping == 1 || v.clock < v.clip->length() ? AL_PLAYING : AL_STOPPED;
+        }
         ALint state = AL_STOPPED;
         alGetSourcei(v.source, AL_SOURCE_STATE, &state);
         return state;
+    }
+
+    // Clocked playback: every voice that plays moves on by `seconds` at its pitch.
+    void AdvanceClocks(double seconds) {
+        for (Voice& v : voices) {
+            if (!v.active || v.held) continue;
+            const double length = v.clip->length();
+            v.clock += seconds * static_cast<double>(v.applied.pitch);
+            if (v.applied.looping == 1 && length > 0) v.clock = std::fmod(v.clock, length);
+        }
     }
 
     ALuint BufferFor(const std::shared_ptr<const AudioClip>& clip) {
@@ -273,7 +292,9 @@ AudioSystem::AudioSystem(core::World& world, AudioOptions options)
                                    : wantLoopback                                  ? "headless world"
                                                                                    : why;
         if (m.device)
-            world.log().Line("audio: silent, mixing into a loopback device (" + reason + ")");
+            world.log().Line(std::string("audio: silent, ") +
+                             (m.clocked() ? "clips timed by the frames, nothing mixed (" : "mixing into memory (") +
+                             reason + ")");
         else
             world.log().Line("audio: no sound at all (" + reason + "; loopback: " + loopbackError + ")");
     }
@@ -345,7 +366,7 @@ bool AudioSystem::loopback() const { return impl_->ok() && impl_->device->kind()
 int AudioSystem::sampleRate() const { return impl_->ok() ? impl_->device->rate() : impl_->options.sampleRate; }
 
 bool AudioSystem::Render(std::span<float> out) {
-    if (!loopback()) return false;
+    if (!loopback() || impl_->clocked()) return false;
     impl_->device->Render(out.data(), static_cast<int>(out.size() / 2));
     return true;
 }
@@ -378,14 +399,7 @@ void AudioSystem::OnLateFrame(core::World& world) {
     m.UpdateEffects();
     for (Voice& v : m.voices)
         if (v.active) m.Apply(v);
-    if (loopback() && m.options.advanceWithFrames) {
-        // Whole frames only; the remainder carries over to the next frame.
-        m.pendingFrames += std::min(world.time().unscaledDeltaTime, 1.0f) * static_cast<double>(m.device->rate());
-        const int frames = static_cast<int>(m.pendingFrames);
-        m.pendingFrames -= frames;
-        m.scratch.resize(static_cast<size_t>(frames) * 2);
-        m.device->Render(m.scratch.data(), frames);
-    }
+    if (m.clocked()) m.AdvanceClocks(std::min(world.time().unscaledDeltaTime, 1.0f));
     m.Reap();
     m.SweepBuffers();
 }
@@ -421,6 +435,8 @@ bool AudioSystem::Restart(VoiceId id, std::shared_ptr<const AudioClip> clip, flo
     m.Apply(*v);
     if (startTime > 0) alSourcef(v->source, AL_SEC_OFFSET, std::min(startTime, v->clip->length()));
     alSourcePlay(v->source);
+    v->clock = std::min(startTime, v->clip->length());
+    v->held = false;
     v->order = m.nextOrder++;
     return true;
 }
@@ -444,6 +460,7 @@ void AudioSystem::SetPaused(VoiceId id, bool paused) {
     if (!v) return;
     if (paused) alSourcePause(v->source);
     else if (m.State(*v) == AL_PAUSED) alSourcePlay(v->source);
+    v->held = paused;
 }
 
 bool AudioSystem::IsPlaying(VoiceId id) const {
@@ -458,6 +475,7 @@ float AudioSystem::PlaybackTime(VoiceId id) const {
     if (!m.Bind()) return 0;
     const Voice* v = m.Get(id);
     if (!v) return 0;
+    if (m.clocked()) return static_cast<float>(std::min(v->clock, static_cast<double>(v->clip->length())));
     ALfloat t = 0;
     alGetSourcef(v->source, AL_SEC_OFFSET, &t);
     return t;
@@ -466,7 +484,10 @@ float AudioSystem::PlaybackTime(VoiceId id) const {
 void AudioSystem::Seek(VoiceId id, float seconds) {
     Impl& m = *impl_;
     if (!m.Bind()) return;
-    if (Voice* v = m.Get(id)) alSourcef(v->source, AL_SEC_OFFSET, std::min(seconds, v->clip->length()));
+    if (Voice* v = m.Get(id)) {
+        alSourcef(v->source, AL_SEC_OFFSET, std::min(seconds, v->clip->length()));
+        v->clock = std::min(seconds, v->clip->length());
+    }
 }
 
 void AudioSystem::Refresh(const AudioSource& source) {

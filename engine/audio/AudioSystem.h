@@ -25,8 +25,10 @@ struct AudioOptions {
     Output output = Output::Auto;
     int sampleRate = 48000;  // of the loopback mix
     int voices = 32;         // OpenAL sources in the pool shared by every AudioSource
-    // Loopback: mix (and discard) each frame's real time, so that clips end and voices
-    // return to the pool as on a device. Off: playback only advances through Render.
+    // Loopback: playback advances with each frame's real time, so that clips end and
+    // voices return to the pool as on a device. Nobody hears such a mix, so none is made:
+    // each voice keeps its own clock (position += frame time x pitch) and Render is off.
+    // Off: playback only advances through Render.
     bool advanceWithFrames = true;
 };
 
@@ -39,8 +41,8 @@ struct VoiceId {
 
 // The audio of one world, on OpenAL Soft: a pool of voices, the listener and its
 // effects (low-pass and distortion on the listener's object), the clip cache.
-// Without an output device (or in a headless world) it mixes into a loopback device
-// nobody hears, and says so once in the log; nothing else changes.
+// Without an output device (or in a headless world) it plays into a loopback device
+// nobody hears, and says so once in the log; clips still start, pause and end on time.
 //
 // Listener effects are EFX, applied per source that does not bypass them: a direct-path
 // AL_FILTER_LOWPASS whose high-frequency gain is a two-pole low-pass's response (cutoff,
@@ -60,11 +62,11 @@ public:
 
     // No speaker hears this world (loopback mixing, or no OpenAL at all).
     bool silent() const;
-    // Mixing into memory: Render works.
+    // Mixing into memory.
     bool loopback() const;
     int sampleRate() const;
-    // Loopback only: mixes out.size() / 2 interleaved stereo frames and advances playback.
-    // False (and `out` untouched) otherwise.
+    // Loopback without advanceWithFrames only: mixes out.size() / 2 interleaved stereo
+    // frames and advances playback. False (and `out` untouched) otherwise.
     bool Render(std::span<float> out);
 
     // The clip "sound:NAME", read once per world. Null when the file is missing or

@@ -1,49 +1,95 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine::core {
 
-// A notification without arguments. Handlers may subscribe or unsubscribe
-// (themselves or others) while it is being raised.
+// A notification with typed arguments (`Event<>` for none). Handlers may subscribe or
+// unsubscribe (themselves or others) while it is being raised; handlers added during a
+// raise are called from the next raise on.
+template <class... Args>
 class Event {
 public:
-    using Handler = std::function<void()>;
+    using Handler = std::function<void(Args...)>;
     using Connection = std::uint64_t;
 
-    Connection Subscribe(Handler h) {
-        handlers_.push_back({++next_, std::move(h)});
-        return next_;
-    }
-    void Unsubscribe(Connection c) {
-        for (auto& e : handlers_)
-            if (e.id == c) e.id = 0;
-    }
-    void Raise() {
-        // Index loop: handlers appended during the raise are not called this time.
-        const size_t n = handlers_.size();
-        for (size_t i = 0; i < n && i < handlers_.size(); ++i)
-            if (handlers_[i].id != 0) {
-                auto h = handlers_[i].fn;
-                h();
+    // Unsubscribes when it goes, if the event still lives. Move-only.
+    class Subscription {
+    public:
+        Subscription() = default;
+        Subscription(Subscription&& o) noexcept : state_(std::move(o.state_)), id_(std::exchange(o.id_, 0)) {}
+        Subscription& operator=(Subscription&& o) noexcept {
+            if (this != &o) {
+                Reset();
+                state_ = std::move(o.state_);
+                id_ = std::exchange(o.id_, 0);
             }
-        std::erase_if(handlers_, [](const Entry& e) { return e.id == 0; });
+            return *this;
+        }
+        ~Subscription() { Reset(); }
+        void Reset() {
+            if (auto s = state_.lock()) s->Remove(id_);
+            state_.reset();
+            id_ = 0;
+        }
+        bool active() const { return id_ != 0 && !state_.expired(); }
+
+    private:
+        friend class Event;
+        Subscription(std::weak_ptr<typename Event::State> s, Connection id) : state_(std::move(s)), id_(id) {}
+        std::weak_ptr<typename Event::State> state_;
+        Connection id_ = 0;
+    };
+
+    Connection Subscribe(Handler h) {
+        state_->handlers.push_back({++state_->next, std::move(h)});
+        return state_->next;
+    }
+    // A subscription that ends with the returned handle (keep it in the subscriber).
+    [[nodiscard]] Subscription Listen(Handler h) { return Subscription(state_, Subscribe(std::move(h))); }
+    void Unsubscribe(Connection c) { state_->Remove(c); }
+
+    void Raise(Args... args) {
+        // Keeps the state alive if a handler removes the event's owner.
+        std::shared_ptr<State> s = state_;
+        const size_t n = s->handlers.size();
+        ++s->raising;
+        for (size_t i = 0; i < n && i < s->handlers.size(); ++i)
+            if (s->handlers[i].id != 0) {
+                auto h = s->handlers[i].fn;
+                h(args...);
+            }
+        if (--s->raising == 0) std::erase_if(s->handlers, [](const Entry& e) { return e.id == 0; });
     }
     size_t count() const {
         size_t n = 0;
-        for (auto& e : handlers_) n += e.id != 0;
+        for (auto& e : state_->handlers) n += e.id != 0;
         return n;
     }
-    void Clear() { handlers_.clear(); }
+    void Clear() {
+        for (auto& e : state_->handlers) e.id = 0;
+        if (state_->raising == 0) state_->handlers.clear();
+    }
 
 private:
     struct Entry {
         Connection id;
         Handler fn;
     };
-    std::vector<Entry> handlers_;
-    Connection next_ = 0;
+    struct State {
+        std::vector<Entry> handlers;
+        Connection next = 0;
+        int raising = 0;
+        void Remove(Connection c) {
+            for (auto& e : handlers)
+                if (e.id == c) e.id = 0;
+            if (raising == 0) std::erase_if(handlers, [](const Entry& e) { return e.id == 0; });
+        }
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace engine::core

@@ -22,12 +22,4 @@ private:
     std::shared_ptr<const Json> doc_;
 };
 
-// "prefab:Name" in a scene file.
-template <>
-struct Codec<Prefab> {
-    static const char* kind() { return "prefab"; }
-    static void Read(const Json& j, Prefab& v, LoadContext& ctx);
-    static Json Write(const Prefab& v) { return v ? Json("prefab:" + v.name()) : Json(); }
-};
-
 }  // namespace engine::core

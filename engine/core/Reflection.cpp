@@ -1,8 +1,12 @@
 #include "engine/core/Reflection.h"
 
+#include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <map>
+#include <sstream>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 
 namespace engine::core {
@@ -172,15 +176,39 @@ std::string JsonKind(const Json& j) {
     }
 }
 
+namespace {
+// A value as the error message shows it: short, even for a long list or invalid text.
+std::string Shown(const Json& j) {
+    std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+}  // namespace
+
 void ThrowType(const char* expected, const Json& got) {
-    throw ContentError(std::string("expected ") + expected + ", got " + JsonKind(got) + " " + got.dump());
+    throw ContentError(std::string("expected ") + expected + ", got " + JsonKind(got) + " " + Shown(got));
+}
+
+void ThrowRange(const Json& got, double lo, double hi) {
+    // Whole bounds in full (2147483647), others as the float they are (0.001, 3.40282e+38).
+    auto bound = [](double v) {
+        std::ostringstream s;
+        if (v == std::floor(v) && std::fabs(v) < 1e19) s << std::fixed << std::setprecision(0);
+        s << v;
+        return s.str();
+    };
+    throw ContentError(Shown(got) + " is out of range (" + bound(lo) + ".." + bound(hi) + ")");
 }
 
 void ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, const char* what) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) ThrowType(what, j);
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) ThrowType(what, j);
-        out[i] = j[i].get<float>();
+        try {
+            out[i] = ReadNumber<float>(j[i]);
+        } catch (const ContentError& e) {
+            throw ContentError("[" + std::to_string(i) + "]: " + e.what());
+        }
     }
 }
 
@@ -202,8 +230,8 @@ void Codec<common::Color>::Read(const Json& j, common::Color& v, LoadContext&) {
 }
 
 void Codec<LayerMask>::Read(const Json& j, LayerMask& v, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        v.value = static_cast<std::uint32_t>(j.get<long long>());
+    if (j.is_number()) {
+        v.value = ReadNumber<std::uint32_t>(j);
         return;
     }
     if (j.is_string() && j.get<std::string>() == "Everything") {

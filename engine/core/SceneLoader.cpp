@@ -1,23 +1,70 @@
 #include "engine/core/SceneLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 
 namespace engine::core {
 
+namespace {
+
+// Deeper documents are refused before anything walks them (building, copying and
+// printing a document all recurse).
+constexpr int kMaxJsonDepth = 256;
+
+// "line L": where byte `at` of `text` lies.
+std::string LineOf(const std::string& text, size_t at) {
+    at = std::min(at, text.size());
+    return "line " + std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The library's message without its "[json.exception.x.N] " prefix.
+std::string Plain(const std::exception& e) {
+    std::string m = e.what();
+    if (m.rfind("[json.exception.", 0) == 0) {
+        const auto close = m.find("] ");
+        if (close != std::string::npos) m = m.substr(close + 2);
+    }
+    return m;
+}
+
+}  // namespace
+
+std::shared_ptr<const Json> ParseJson(const std::string& text, const std::string& name) {
+    const Json::parser_callback_t limitDepth = [&name](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxJsonDepth)
+            throw ContentError(name + ": nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return true;
+    };
+    try {
+        return std::make_shared<const Json>(Json::parse(text, limitDepth));
+    } catch (const Json::parse_error& e) {
+        throw ContentError(name + ": not valid JSON at " + LineOf(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + Plain(e));
+    } catch (const Json::exception& e) {
+        // A number the reader cannot hold ("-1e400"): the message quotes it; find its line.
+        std::string where;
+        const std::string m = e.what();
+        if (const auto q = m.find('\''); q != std::string::npos && m.back() == '\'') {
+            const auto at = text.find(m.substr(q + 1, m.size() - q - 2));
+            if (at != std::string::npos) where = " at " + LineOf(text, at);
+        }
+        throw ContentError(name + ": not valid JSON" + where + ": " + Plain(e));
+    }
+}
+
 std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw ContentError(file.string() + ": missing (no such file)");
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": cannot be read (missing file?)");
+    if (!in) throw ContentError(file.string() + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return std::make_shared<const Json>(Json::parse(ss.str()));
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file.string() + ": not valid JSON: " + e.what());
-    }
+    if (in.bad()) throw ContentError(file.string() + ": cannot be read");
+    return ParseJson(ss.str(), file.string());
 }
 
 void Codec<Prefab>::Read(const Json& j, Prefab& v, LoadContext& ctx) {
@@ -45,6 +92,9 @@ struct PendingRef {
     std::shared_ptr<Scope> scope;
     std::string where;
 };
+
+// Deeper hierarchies are refused: building and walking them recurses.
+constexpr int kMaxObjectDepth = 64;
 
 const char* const kObjectKeys[] = {"name",  "id",       "tag",   "layer",    "active",    "position", "rotation",
                                    "scale", "components", "children", "prefab", "overrides"};
@@ -106,8 +156,12 @@ struct SceneBuilder::Impl : LoadContext {
                 auto i = w.project().LayerIndex(l.get<std::string>());
                 if (!i) Fail(path, "layer: unknown layer \"" + l.get<std::string>() + "\"");
                 go.SetLayer(*i);
-            } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
-                go.SetLayer(l.get<int>());
+            } else if (l.is_number()) {
+                try {
+                    go.SetLayer(ReadNumber<int>(l, 0, 31));
+                } catch (const ContentError& e) {
+                    Fail(path, std::string("layer: ") + e.what());
+                }
             } else {
                 Fail(path, "layer: expected a layer name");
             }
@@ -131,9 +185,13 @@ struct SceneBuilder::Impl : LoadContext {
         }
     }
 
-    GameObject& Build(const Json& j, Transform* parent, const std::string& parentPath) {
+    GameObject& Build(const Json& j, Transform* parent, const std::string& parentPath, int depth) {
         if (!j.is_object()) Fail(parentPath, "expected an object, got " + JsonKind(j));
-        std::string name = j.value("name", j.contains("prefab") && j["prefab"].is_string() ? j["prefab"].get<std::string>() : "GameObject");
+        if (depth > kMaxObjectDepth)
+            Fail(parentPath, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        std::string name = "GameObject";
+        if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
+        else if (j.contains("prefab") && j["prefab"].is_string()) name = j["prefab"].get<std::string>();
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         for (auto& [key, value] : j.items()) {
             bool known = false;
@@ -156,7 +214,7 @@ struct SceneBuilder::Impl : LoadContext {
             auto outerFile = file;
             scope = std::make_shared<Scope>();
             file = "prefabs/" + p.name() + ".json";
-            GameObject& root = Build(*p.doc(), parent, "");
+            GameObject& root = Build(*p.doc(), parent, "", depth);
             scope = outer;
             file = outerFile;
             --templateDepth;
@@ -180,7 +238,7 @@ struct SceneBuilder::Impl : LoadContext {
         if (j.contains("overrides")) ApplyOverrides(go, j["overrides"], path);
         if (j.contains("children")) {
             if (!j["children"].is_array()) Fail(path, "children: expected a list");
-            for (auto& child : j["children"]) Build(child, &go.transform(), path);
+            for (auto& child : j["children"]) Build(child, &go.transform(), path, depth + 1);
         }
         return go;
     }
@@ -292,8 +350,12 @@ SceneBuilder::~SceneBuilder() = default;
 bool SceneBuilder::BuildSome(int budget) {
     if (finished_) return true;
     for (int i = 0; i < budget && impl_->next < impl_->tops.size(); ++i) {
-        GameObject& root = impl_->Build(*impl_->tops[impl_->next++], nullptr, "");
-        roots_.push_back(&root);
+        try {
+            roots_.push_back(&impl_->Build(*impl_->tops[impl_->next++], nullptr, "", 0));
+        } catch (const Json::exception& e) {
+            // Every value is checked before it is read; this catches one that slipped through.
+            impl_->Fail(impl_->where, std::string("malformed value: ") + e.what());
+        }
     }
     if (impl_->next < impl_->tops.size()) return false;
     impl_->ResolveAll();

@@ -45,7 +45,10 @@ private:
     bool finished_ = false;
 };
 
-// Parses a JSON file; ContentError names the file and the position of a syntax error.
+// Parses a JSON file; ContentError names the file and the line of a syntax error, a
+// number JSON cannot hold or nesting beyond the depth limit.
 std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file);
+// The same for text already in memory; `name` stands for the file in messages.
+std::shared_ptr<const Json> ParseJson(const std::string& text, const std::string& name);
 
 }  // namespace engine::core

@@ -1,5 +1,7 @@
 #include "engine/core/SceneManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 
@@ -21,6 +23,13 @@ std::filesystem::path SceneManager::ScenePath(std::string_view name) const {
     return world_.config().contentDir / "scenes" / (std::string(name) + ".json");
 }
 
+bool SceneManager::HasScene(std::string_view name) const {
+    if (Resolve(name)) return true;
+    // Only scenes/ is looked in: "../prefabs/Player" is a template, not a scene.
+    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos && std::filesystem::exists(ScenePath(name));
+}
+
 bool SceneManager::LoadScene(int index) {
     if (index < 0 || index >= sceneCountInBuildSettings()) {
         world_.log().Line("LoadScene: no scene with index " + std::to_string(index) + " in the build list");
@@ -33,8 +42,7 @@ bool SceneManager::LoadScene(int index) {
 
 bool SceneManager::LoadScene(std::string_view name) {
     if (auto i = Resolve(name)) return LoadScene(*i);
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos ||
-        !std::filesystem::exists(ScenePath(name))) {
+    if (!HasScene(name)) {
         world_.log().Line("LoadScene: no scene named \"" + std::string(name) + "\" in the build list");
         return false;
     }
@@ -86,6 +94,7 @@ void SceneManager::LoadNow(int index) {
 void SceneManager::LoadNow(std::string_view name) {
     if (auto i = Resolve(name)) return LoadNow(*i);
     // A scene file that is not in the build list still loads (tools and tests).
+    if (!HasScene(name)) throw ContentError("no scene named \"" + std::string(name) + "\" in scenes/");
     auto builder = std::make_shared<SceneBuilder>(world_, ReadJsonFile(ScenePath(name)),
                                                   "scenes/" + std::string(name) + ".json", false);
     builder->BuildAll();

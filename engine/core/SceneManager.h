@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +57,8 @@ public:
     int activeSceneIndex() const { return activeIndex_; }
     const std::string& activeSceneName() const { return activeName_; }
     int sceneCountInBuildSettings() const;
+    // True for a scene of the build list, or a plain name (no folders) of a scene file.
+    bool HasScene(std::string_view name) const;
     std::filesystem::path ScenePath(std::string_view name) const;
 
     // Called by the world's frame loop.

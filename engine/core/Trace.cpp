@@ -1,5 +1,6 @@
 #include "engine/core/Trace.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 
 namespace engine::core {
@@ -21,7 +22,7 @@ Trace::Trace(std::string_view fields) {
     if (parsed_.empty()) throw ContentError("no trace fields given");
 }
 
-Json Trace::Sample(World& world) const {
+std::string Trace::Line(World& world) const {
     Json line = Json::object();
     line["frame"] = world.time().frameCount;
     line["time"] = world.time().time;
@@ -38,7 +39,7 @@ Json Trace::Sample(World& world) const {
         }
         line[names_[i]] = value;
     }
-    return line;
+    return line.dump();
 }
 
 }  // namespace engine::core

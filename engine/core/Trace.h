@@ -17,7 +17,8 @@ class Trace {
 public:
     // Throws ContentError for a malformed list of fields (comma separated).
     explicit Trace(std::string_view fields);
-    Json Sample(World& world) const;
+    // This frame's line (without the line break).
+    std::string Line(World& world) const;
     const std::vector<std::string>& names() const { return names_; }
 
 private:

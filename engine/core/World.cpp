@@ -8,20 +8,7 @@
 
 namespace engine::core {
 
-std::filesystem::path DefaultContentDir() {
-    if (const char* env = std::getenv("KINETIC_CONTENT"); env && *env) return env;
-    return std::filesystem::path(KINETIC_SOURCE_DIR) / "content";
-}
-
-namespace {
-ProjectSettings LoadProjectFor(const WorldConfig& config) {
-    const auto file = config.contentDir / "project.json";
-    if (config.contentDir.empty() || !std::filesystem::exists(file)) return ProjectSettings{};
-    return ProjectSettings::Load(file);
-}
-}  // namespace
-
-World::World(WorldConfig config) : World(config, LoadProjectFor(config)) {}
+World::World(WorldConfig config) : World(config, ProjectSettings::ForContent(config.contentDir)) {}
 
 World::World(WorldConfig config, ProjectSettings project)
     : config_(std::move(config)), project_(std::move(project)), random_(config_.seed) {
@@ -130,6 +117,35 @@ void World::Destroy(Component& c, float delay) {
 
 void World::DestroyImmediate(GameObject& obj) { RemoveObjectNow(obj); }
 void World::DestroyImmediate(Component& c) { RemoveComponentNow(c); }
+
+void World::ForwardReferences(GameObject& from, GameObject& to) {
+    if (&from == &to) return;
+    from.lifeToken()->forward = to.lifeToken();
+    const auto& target = to.components();
+    for (size_t i = 0; i < from.components().size(); ++i) {
+        Component& c = *from.components()[i];
+        // The n-th component of this type on `from` stands for the n-th one on `to`.
+        size_t ordinal = 0;
+        for (size_t j = 0; j < i; ++j) ordinal += typeid(*from.components()[j]) == typeid(c);
+        for (const auto& t : target)
+            if (typeid(*t) == typeid(c) && ordinal-- == 0) {
+                c.lifeToken()->forward = t->lifeToken();
+                break;
+            }
+    }
+    std::vector<bool> taken(static_cast<size_t>(to.transform().childCount()), false);
+    for (int i = 0; i < from.transform().childCount(); ++i) {
+        GameObject& child = from.transform().GetChild(i)->gameObject();
+        for (int j = 0; j < to.transform().childCount(); ++j) {
+            GameObject& match = to.transform().GetChild(j)->gameObject();
+            if (!taken[static_cast<size_t>(j)] && match.name == child.name) {
+                taken[static_cast<size_t>(j)] = true;
+                ForwardReferences(child, match);
+                break;
+            }
+        }
+    }
+}
 
 void World::DontDestroyOnLoad(GameObject& obj) {
     if (obj.transform().parent()) obj.transform().SetParent(nullptr, true);

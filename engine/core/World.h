@@ -15,6 +15,7 @@
 #include "common/Random.h"
 #include "common/Vec3.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/DataPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
@@ -31,9 +32,6 @@ struct WorldConfig {
     bool headless = true;
     std::uint64_t seed = 1;
 };
-
-// The content folder: $KINETIC_CONTENT, else the source tree's content/.
-std::filesystem::path DefaultContentDir();
 
 // One running game: its objects, time, subsystems, scenes and log. Several worlds
 // can exist side by side (tests); nothing here is process-wide.
@@ -72,6 +70,11 @@ public:
     void DestroyImmediate(Component& c);
     // Keeps the object (moved to the root) across scene loads.
     void DontDestroyOnLoad(GameObject& obj);
+    // Makes handles to `from`'s hierarchy reach the matching parts of `to` once `from`
+    // is removed (children matched by name, components by type and order): a scene's
+    // duplicate of a persistent object can give way to the running copy without
+    // breaking that scene's references and button bindings.
+    void ForwardReferences(GameObject& from, GameObject& to);
 
     // The first active object with this name ("a/b" walks down from a root object).
     GameObject* Find(std::string_view name) const;

@@ -3,14 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "common/Assert.h"
 #include "engine/core/World.h"
 #include "engine/input/PointerSink.h"
+#include "engine/render/Display.h"
 
 namespace engine::input {
 
@@ -122,7 +123,7 @@ std::optional<E> Input::Named(std::optional<E> v, std::string_view name, const c
         // A misspelt name in game code: said once per name, then read as 0 / false.
         if (unknownNames_.insert(std::string(name)).second)
             world_.log().Line(std::string("input: unknown ") + what + " \"" + std::string(name) + "\"");
-        assert(false && "unknown input name");
+        KINETIC_ASSERT(false, "game code names an axis or button the rig has");
     }
     return v;
 }
@@ -201,23 +202,11 @@ void Input::PollDevices(core::World& world) {
     const bool video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     Devices& d = *devices_;
     float pointScale = 1;  // drawable pixels per window point
-    if (video) {
-        // The renderer's window: the one whose GL context is current.
-        SDL_Window* win = SDL_GL_GetCurrentWindow();
-        if (!win) win = SDL_GetKeyboardFocus();
-        if (win) {
-            int dw = 0, dh = 0, ww = 0, wh = 0;
-            SDL_GL_GetDrawableSize(win, &dw, &dh);
-            SDL_GetWindowSize(win, &ww, &wh);
-            if (dw > 0 && dh > 0) {
-                screen_ = {static_cast<float>(dw), static_cast<float>(dh)};
-                if (ww > 0) pointScale = static_cast<float>(dw) / static_cast<float>(ww);
-                float ddpi = 0;
-                dpi_ = SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(win), &ddpi, nullptr, nullptr) == 0 && ddpi > 0
-                           ? ddpi * pointScale
-                           : options_.headlessDpi * pointScale;
-            }
-        }
+    render::Display* display = world.Get<render::Display>();
+    if (display && display->hasWindow() && display->width() > 0 && display->height() > 0) {
+        screen_ = {static_cast<float>(display->width()), static_cast<float>(display->height())};
+        pointScale = display->pointScale();
+        dpi_ = display->dpi();
     }
     UpdateTouchMode();
     if (!video) return;
@@ -257,6 +246,16 @@ void Input::PollDevices(core::World& world) {
         switch (e.type) {
             case SDL_QUIT:
                 world.Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (display && e.window.windowID == display->windowId()) WindowEvent(*display, e.window.event);
+                break;
+            // A phone's surface goes with the app into the background and comes back new.
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (display) display->Notify(render::WindowChange::SurfaceLost);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (display) display->Notify(render::WindowChange::SurfaceRestored);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -365,6 +364,26 @@ void Input::PollDevices(core::World& world) {
                       SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
         padMove_.y += SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) -
                       SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    }
+}
+
+void Input::WindowEvent(render::Display& display, std::uint8_t event) {
+    using render::WindowChange;
+    switch (event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            display.Notify(WindowChange::FocusLost);
+            // Keys held while focus leaves never see their key-up here.
+            for (auto& k : keyLevel_) k.Set(false);
+            for (auto& m : mouseLevel_) m.Set(false);
+            mouseFire_.Set(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: display.Notify(WindowChange::FocusGained); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: display.Notify(WindowChange::Minimised); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: display.Notify(WindowChange::Restored); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: display.Notify(WindowChange::Resized); break;
+        default: break;
     }
 }
 

@@ -19,6 +19,9 @@
 namespace engine::core {
 class World;
 }
+namespace engine::render {
+class Display;
+}
 
 namespace engine::input {
 
@@ -139,6 +142,7 @@ private:
     void PointerMove(int id, common::Vec2 pos);
     void PointerUp(int id, common::Vec2 pos);
     void MouseButton(int index, bool down, common::Vec2 pos);
+    void WindowEvent(render::Display& display, std::uint8_t sdlWindowEvent);
     bool KeyNow(KeyCode k) const;
     template <class E>
     std::optional<E> Named(std::optional<E> v, std::string_view name, const char* what) const;

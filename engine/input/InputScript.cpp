@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -14,41 +15,6 @@ namespace engine::input {
 namespace {
 
 using Kind = InputScript::Action::Kind;
-
-struct LineParser {
-    std::string_view source;
-    int line;
-    std::vector<std::string_view> tokens;
-    size_t next = 0;
-
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw core::ContentError(std::string(source) + ":" + std::to_string(line) + ": " + what);
-    }
-    bool more() const { return next < tokens.size(); }
-    size_t left() const { return tokens.size() - next; }
-    std::string_view Take(const char* what) {
-        if (!more()) Fail(std::string("missing ") + what);
-        return tokens[next++];
-    }
-    float Number(const char* what) {
-        const std::string_view t = Take(what);
-        float v = 0;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (ec != std::errc() || end != t.data() + t.size())
-            Fail(std::string("expected ") + what + " as a number, got \"" + std::string(t) + "\"");
-        return v;
-    }
-    int Integer(std::string_view t, const char* what) const {
-        int v = 0;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (ec != std::errc() || end != t.data() + t.size() || v < 0)
-            Fail(std::string("expected ") + what + " as a whole number >= 0, got \"" + std::string(t) + "\"");
-        return v;
-    }
-    void End() const {
-        if (more()) Fail("unexpected \"" + std::string(tokens[next]) + "\" at the end of the line");
-    }
-};
 
 std::vector<std::string_view> Split(std::string_view s) {
     std::vector<std::string_view> out;
@@ -65,139 +31,207 @@ std::vector<std::string_view> Split(std::string_view s) {
 
 }  // namespace
 
+// Reads one line at a time into the script: the frames, then the command and its words.
+class ScriptParser {
+public:
+    ScriptParser(InputScript& script, std::string_view source) : script_(script), source_(source) {}
+
+    void ParseLine(std::string_view raw, int line) {
+        if (const size_t hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
+        line_ = line;
+        tokens_ = Split(raw);
+        next_ = 0;
+        if (tokens_.empty()) return;
+        ParseFrames(Take("frame"));
+        ParseCommand(Take("a command"));
+        if (More()) Fail("unexpected \"" + std::string(tokens_[next_]) + "\" at the end of the line");
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw core::ContentError(std::string(source_) + ":" + std::to_string(line_) + ": " + what);
+    }
+    bool More() const { return next_ < tokens_.size(); }
+    size_t Left() const { return tokens_.size() - next_; }
+    std::string_view Take(const char* what) {
+        if (!More()) Fail(std::string("missing ") + what);
+        return tokens_[next_++];
+    }
+
+    // A finite number of sane size: "nan" and "inf" would poison the player's state for
+    // the rest of the run.
+    float Number(const char* what) {
+        const std::string_view t = Take(what);
+        float v = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v) ||
+            std::fabs(v) > InputScript::kMaxValue)
+            Fail(std::string("expected ") + what + " as a finite number within ±1000000, got \"" + std::string(t) + "\"");
+        return v;
+    }
+    std::int64_t Whole(std::string_view t, const char* what, std::int64_t max) const {
+        std::int64_t v = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || end != t.data() + t.size() || v < 0 || v > max)
+            Fail(std::string("expected ") + what + " as a whole number 0.." + std::to_string(max) + ", got \"" +
+                 std::string(t) + "\"");
+        return v;
+    }
+
+    void ParseFrames(std::string_view frames) {
+        const size_t dash = frames.find('-');
+        isRange_ = dash != std::string_view::npos;
+        if (isRange_) {
+            first_ = Whole(frames.substr(0, dash), "the first frame", InputScript::kLastFrame);
+            last_ = Whole(frames.substr(dash + 1), "the last frame", InputScript::kLastFrame);
+            if (last_ < first_) Fail("the range " + std::string(frames) + " ends before it starts");
+        } else {
+            first_ = last_ = Whole(frames, "a frame", InputScript::kLastFrame);
+        }
+    }
+
+    void ParseCommand(std::string_view cmd) {
+        if (cmd == "press" || cmd == "release") {
+            Single(cmd);
+            Add(first_, {cmd == "press" ? Kind::ButtonDown : Kind::ButtonUp, Button()});
+        } else if (cmd == "tap") {
+            Single(cmd);
+            Pulse(Kind::ButtonDown, Kind::ButtonUp, Button());
+        } else if (cmd == "hold") {
+            Pulse(Kind::ButtonDown, Kind::ButtonUp, Button());
+        } else if (cmd == "axis") {
+            Axis();
+        } else if (cmd == "look") {
+            InputScript::Action act{Kind::Look};
+            act.x = Number("the X delta");
+            act.y = Number("the Y delta");
+            // One entry for the whole range: a long range costs no more than a short one.
+            script_.ranges_.push_back({first_, last_, act, line_});
+        } else if (cmd == "key") {
+            const std::string_view name = Take("a key name");
+            const auto k = KeyCodeFromName(name);
+            if (!k || *k == KeyCode::None) Fail("unknown key \"" + std::string(name) + "\"");
+            Switch(cmd, static_cast<int>(*k), Kind::KeyDown, Kind::KeyUp);
+        } else if (cmd == "mouse") {
+            const std::string_view index = Take("a mouse button");
+            if (index != "0" && index != "1" && index != "2")
+                Fail("mouse buttons are 0 (left), 1 (right) and 2 (middle), got \"" + std::string(index) + "\"");
+            Switch(cmd, index[0] - '0', Kind::MouseDown, Kind::MouseUp);
+        } else if (cmd == "touch") {
+            Touch(cmd);
+        } else if (cmd == "quit") {
+            Single(cmd);
+            Add(first_, {Kind::Quit});
+        } else {
+            Fail("unknown command \"" + std::string(cmd) +
+                 "\" (press, release, tap, hold, axis, look, key, mouse, touch, quit)");
+        }
+    }
+
+    void Add(std::int64_t frame, InputScript::Action a) { script_.entries_.push_back({frame, frame, a, line_}); }
+    void Single(std::string_view cmd) const {
+        if (isRange_) Fail("\"" + std::string(cmd) + "\" takes a single frame, not a range");
+    }
+    // Down at the first frame, up after the last (tap and hold share this).
+    void Pulse(Kind down, Kind up, int index) {
+        Add(first_, {down, index});
+        Add(last_ + 1, {up, index});
+    }
+    int Button() {
+        const std::string_view name = Take("a button name");
+        const auto b = ButtonFromName(name);
+        if (!b) Fail("unknown button \"" + std::string(name) + "\" (Jump, Crouch, Fire1, Cancel, Pickup, Drop)");
+        return static_cast<int>(*b);
+    }
+    // Press, release, tap or hold of a key or mouse button.
+    void Switch(std::string_view cmd, int index, Kind down, Kind up) {
+        const std::string_view how = Take("down, up, tap or hold");
+        if (how == "hold") {
+            Pulse(down, up, index);
+        } else if (how == "tap") {
+            Single(cmd);
+            Pulse(down, up, index);
+        } else if (how == "down" || how == "up") {
+            Single(cmd);
+            Add(first_, {how == "down" ? down : up, index});
+        } else {
+            Fail("expected down, up, tap or hold after " + std::string(cmd) + ", got \"" + std::string(how) + "\"");
+        }
+    }
+    void Axis() {
+        // Axis names may contain a space ("Mouse X"): the value is the last token.
+        if (Left() < 2) Fail("expected: axis NAME VALUE");
+        std::string name;
+        while (Left() > 1) name += (name.empty() ? "" : " ") + std::string(Take("an axis name"));
+        const auto a = AxisFromName(name);
+        if (!a) Fail("unknown axis \"" + name + "\" (Horizontal, Vertical, Mouse X, Mouse Y)");
+        InputScript::Action act{Kind::Axis, static_cast<int>(*a)};
+        act.x = Number("the axis value");
+        Add(first_, act);
+        if (isRange_) Add(last_ + 1, {Kind::Axis, static_cast<int>(*a)});
+    }
+    void Touch(std::string_view cmd) {
+        Single(cmd);
+        const std::string_view phase = Take("down, move or up");
+        if (phase != "down" && phase != "move" && phase != "up")
+            Fail("expected down, move or up after touch, got \"" + std::string(phase) + "\"");
+        InputScript::Action act{phase == "down" ? Kind::TouchDown : phase == "move" ? Kind::TouchMove : Kind::TouchUp};
+        // down/move: X Y [FINGER]; up: [X Y] [FINGER].
+        if (act.kind != Kind::TouchUp || Left() >= 2) {
+            act.x = Number("the X pixel");
+            act.y = Number("the Y pixel");
+            act.hasPosition = true;
+        }
+        if (More()) act.index = static_cast<int>(Whole(Take("a finger"), "a finger", InputScript::kMaxFinger));
+        Add(first_, act);
+    }
+
+    InputScript& script_;
+    std::string_view source_;
+    int line_ = 0;
+    std::vector<std::string_view> tokens_;
+    size_t next_ = 0;
+    bool isRange_ = false;
+    std::int64_t first_ = 0, last_ = 0;
+};
+
 InputScript InputScript::Parse(std::string_view text, std::string_view source) {
     InputScript script;
-    int lineNo = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
+    ScriptParser parser(script, source);
+    int line = 0;
+    for (size_t pos = 0; pos <= text.size();) {
         size_t eol = text.find('\n', pos);
         if (eol == std::string_view::npos) eol = text.size();
-        std::string_view raw = text.substr(pos, eol - pos);
+        parser.ParseLine(text.substr(pos, eol - pos), ++line);
         pos = eol + 1;
-        ++lineNo;
-        if (const size_t hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
-
-        LineParser p{source, lineNo, Split(raw)};
-        if (p.tokens.empty()) continue;
-
-        // Frame or range.
-        const std::string_view frames = p.Take("frame");
-        std::int64_t first, last;
-        const bool isRange = frames.find('-') != std::string_view::npos;
-        if (isRange) {
-            const size_t dash = frames.find('-');
-            first = p.Integer(frames.substr(0, dash), "the first frame");
-            last = p.Integer(frames.substr(dash + 1), "the last frame");
-            if (last < first) p.Fail("the range " + std::string(frames) + " ends before it starts");
-        } else {
-            first = last = p.Integer(frames, "a frame");
-        }
-        auto add = [&](std::int64_t frame, Action a) { script.entries_.push_back({frame, a, lineNo}); };
-        auto single = [&](std::string_view cmd) {
-            if (isRange) p.Fail("\"" + std::string(cmd) + "\" takes a single frame, not a range");
-        };
-        // down at `first`, up after `last` (tap and hold share this).
-        auto pulse = [&](Kind down, Kind up, int index) {
-            add(first, {down, index});
-            add(last + 1, {up, index});
-        };
-        auto button = [&]() {
-            const std::string_view name = p.Take("a button name");
-            const auto b = ButtonFromName(name);
-            if (!b) p.Fail("unknown button \"" + std::string(name) + "\" (Jump, Crouch, Fire1, Cancel, Pickup, Drop)");
-            return static_cast<int>(*b);
-        };
-        // Press, release, tap or hold of a key or mouse button.
-        auto switchCommand = [&](std::string_view cmd, int index, Kind down, Kind up) {
-            const std::string_view how = p.Take("down, up, tap or hold");
-            if (how == "hold") {
-                pulse(down, up, index);
-            } else if (how == "tap") {
-                single(cmd);
-                pulse(down, up, index);
-            } else if (how == "down" || how == "up") {
-                single(cmd);
-                add(first, {how == "down" ? down : up, index});
-            } else {
-                p.Fail("expected down, up, tap or hold after " + std::string(cmd) + ", got \"" + std::string(how) + "\"");
-            }
-        };
-
-        const std::string_view cmd = p.Take("a command");
-        if (cmd == "press" || cmd == "release") {
-            single(cmd);
-            add(first, {cmd == "press" ? Kind::ButtonDown : Kind::ButtonUp, button()});
-        } else if (cmd == "tap") {
-            single(cmd);
-            pulse(Kind::ButtonDown, Kind::ButtonUp, button());
-        } else if (cmd == "hold") {
-            pulse(Kind::ButtonDown, Kind::ButtonUp, button());
-        } else if (cmd == "axis") {
-            // Axis names may contain a space ("Mouse X"): the value is the last token.
-            if (p.left() < 2) p.Fail("expected: axis NAME VALUE");
-            std::string name;
-            while (p.left() > 1) name += (name.empty() ? "" : " ") + std::string(p.Take("an axis name"));
-            const auto a = AxisFromName(name);
-            if (!a) p.Fail("unknown axis \"" + name + "\" (Horizontal, Vertical, Mouse X, Mouse Y)");
-            Action act{Kind::Axis, static_cast<int>(*a)};
-            act.x = p.Number("the axis value");
-            add(first, act);
-            if (isRange) add(last + 1, {Kind::Axis, static_cast<int>(*a)});
-        } else if (cmd == "look") {
-            Action act{Kind::Look};
-            act.x = p.Number("the X delta");
-            act.y = p.Number("the Y delta");
-            for (std::int64_t f = first; f <= last; ++f) add(f, act);
-        } else if (cmd == "key") {
-            const std::string_view name = p.Take("a key name");
-            const auto k = KeyCodeFromName(name);
-            if (!k || *k == KeyCode::None) p.Fail("unknown key \"" + std::string(name) + "\"");
-            switchCommand(cmd, static_cast<int>(*k), Kind::KeyDown, Kind::KeyUp);
-        } else if (cmd == "mouse") {
-            const int index = p.Integer(p.Take("a mouse button"), "a mouse button");
-            if (index > 2) p.Fail("mouse buttons are 0 (left), 1 (right) and 2 (middle)");
-            switchCommand(cmd, index, Kind::MouseDown, Kind::MouseUp);
-        } else if (cmd == "touch") {
-            single(cmd);
-            const std::string_view phase = p.Take("down, move or up");
-            Action act{phase == "down" ? Kind::TouchDown : phase == "move" ? Kind::TouchMove : Kind::TouchUp};
-            if (phase != "down" && phase != "move" && phase != "up")
-                p.Fail("expected down, move or up after touch, got \"" + std::string(phase) + "\"");
-            // down/move: X Y [FINGER]; up: [X Y] [FINGER].
-            if (act.kind != Kind::TouchUp || p.left() >= 2) {
-                act.x = p.Number("the X pixel");
-                act.y = p.Number("the Y pixel");
-                act.hasPosition = true;
-            }
-            if (p.more()) act.index = p.Integer(p.Take("a finger"), "a finger");
-            add(first, act);
-        } else if (cmd == "quit") {
-            single(cmd);
-            add(first, {Kind::Quit});
-        } else {
-            p.Fail("unknown command \"" + std::string(cmd) +
-                   "\" (press, release, tap, hold, axis, look, key, mouse, touch, quit)");
-        }
-        p.End();
     }
-    std::stable_sort(script.entries_.begin(), script.entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+    const auto byFrame = [](const Entry& a, const Entry& b) { return a.frame < b.frame; };
+    std::stable_sort(script.entries_.begin(), script.entries_.end(), byFrame);
+    std::stable_sort(script.ranges_.begin(), script.ranges_.end(), byFrame);
     return script;
 }
 
 InputScript InputScript::Load(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw core::ContentError(file.string() + ": no such input script");
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw core::ContentError("cannot read the input script " + file.string());
+    if (!in) throw core::ContentError(file.string() + ": cannot read the input script");
     std::ostringstream text;
     text << in.rdbuf();
     return Parse(text.str(), file.string());
 }
 
-std::span<const InputScript::Entry> InputScript::At(std::int64_t frame) const {
-    auto lo = std::lower_bound(entries_.begin(), entries_.end(), frame,
-                               [](const Entry& e, std::int64_t f) { return e.frame < f; });
-    auto hi = std::upper_bound(lo, entries_.end(), frame, [](std::int64_t f, const Entry& e) { return f < e.frame; });
-    return {lo, hi};
+std::vector<InputScript::Entry> InputScript::At(std::int64_t frame) const {
+    const auto before = [](const Entry& e, std::int64_t f) { return e.frame < f; };
+    auto lo = std::lower_bound(entries_.begin(), entries_.end(), frame, before);
+    std::vector<Entry> due;
+    for (; lo != entries_.end() && lo->frame == frame; ++lo) due.push_back(*lo);
+    for (const Entry& r : ranges_) {
+        if (r.frame > frame) break;
+        if (r.last >= frame) due.push_back(r);
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.line < b.line; });
+    return due;
 }
 
 }  // namespace engine::input

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +41,9 @@ namespace engine::input {
 // scripted axis value overrides the devices while it is not 0; touches go through the
 // UI and the touch controls like real fingers.
 //
+// Frames lie within 0..kLastFrame; numbers must be finite and within ±kMaxValue; fingers
+// are 0..kMaxFinger. A range is kept as one entry however long it is.
+//
 // Parse errors throw engine::core::ContentError with "SOURCE:LINE: what is wrong".
 class InputScript {
 public:
@@ -56,22 +58,28 @@ public:
         bool hasPosition = false;  // touch up with a position
     };
     struct Entry {
-        std::int64_t frame;
+        std::int64_t frame;  // the first frame it acts on
+        std::int64_t last;   // the last one (frame, except for a look over a range)
         Action action;
         int line;
     };
+
+    static constexpr std::int64_t kLastFrame = 100'000'000;  // about 19 days at 60 frames a second
+    static constexpr float kMaxValue = 1e6f;
+    static constexpr int kMaxFinger = 9;
 
     InputScript() = default;
     static InputScript Parse(std::string_view text, std::string_view source = "<input>");
     static InputScript Load(const std::filesystem::path& file);
 
     // The actions due at `frame`, in file order.
-    std::span<const Entry> At(std::int64_t frame) const;
-    const std::vector<Entry>& entries() const { return entries_; }
-    bool empty() const { return entries_.empty(); }
+    std::vector<Entry> At(std::int64_t frame) const;
+    bool empty() const { return entries_.empty() && ranges_.empty(); }
 
 private:
-    std::vector<Entry> entries_;  // sorted by frame, stable
+    friend class ScriptParser;
+    std::vector<Entry> entries_;  // single frames, sorted by frame, stable
+    std::vector<Entry> ranges_;   // looks over a range, sorted by first frame, stable
 };
 
 }  // namespace engine::input

@@ -1,6 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::physics {
 

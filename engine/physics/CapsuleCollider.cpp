@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::physics {
 

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsPrivate.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::physics {
 
@@ -63,7 +64,7 @@ void Collider::ShapeChanged() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (kind() == Kind::Mesh) return nullptr;
+    if (!JoinsBodies(*this)) return nullptr;
     for (const engine::core::Transform* t = &transform(); t; t = t->parent())
         if (auto* rb = t->gameObject().GetComponent<Rigidbody>()) return rb;
     return nullptr;

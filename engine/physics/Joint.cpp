@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsPrivate.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::physics {
 

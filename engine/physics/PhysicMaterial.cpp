@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicMaterial.h"
 
 #include <algorithm>
+#include "engine/core/FieldCodecs.h"
 
 using engine::physics::PhysicMaterial;
 using engine::physics::PhysicMaterialCombine;

@@ -109,6 +109,8 @@ struct BodyState {
     common::Vec3 builtScale;
     const engine::core::Transform* parent = nullptr;  // to notice a new place in the hierarchy
     int depth = 0;
+    Rigidbody* parentBody = nullptr;  // the nearest body above this one (refreshed by Flush)
+    std::uint64_t writtenStep = 0;    // the step that last wrote this body's pose to its transform
 
     // Velocity changes stored by AddForce/AddTorque until the next step.
     btVector3 linPerStep{0, 0, 0}, linPerSecond{0, 0, 0};
@@ -221,6 +223,10 @@ struct PhysicsWorld::Impl {
     void ColliderMoved(Collider& c);
     void UpdateMassProperties(Rigidbody& rb);
     void ApplyBodyType(Rigidbody& rb);
+    // Continuous collision: a swept sphere inside the body's shape (after a shape change).
+    void ApplyContinuous(Rigidbody& rb);
+    // Bullet's per-world-axis factors for the body's locks at its current rotation.
+    void ApplyLocks(Rigidbody& rb);
     Rigidbody* FindBody(const Collider& c) const;
     btTransform LeafPose(const Collider& c) const;
     bool Ignored(const Collider& a, const Collider& b) const;
@@ -252,6 +258,8 @@ void StepSpring(PhysicsWorld::Impl& w, SpringJoint& j, Rigidbody& body, Rigidbod
 void UpdateCharacterJoint(PhysicsWorld::Impl& w, CharacterJoint& j, Rigidbody& body, Rigidbody* connected);
 // Sets connectedAnchor when it is configured automatically and the joint (re)starts.
 void ConfigureConnectedAnchor(Joint& j, Rigidbody& body, Rigidbody* connected);
+// Whether a collider may be part of a body (concave meshes are always static).
+bool JoinsBodies(const Collider& c);
 // The Bullet object a simulated collider is part of, or null.
 const btCollisionObject* CurrentObject(const Collider& c);
 

@@ -72,6 +72,18 @@ void PhysicsWorld::Impl::PreStep(float dt) {
             const float maxW = rb->maxAngularVelocityOr(defaultMaxAngularVelocity);
             if (w.length2() > maxW * maxW) w *= maxW / w.length();
         }
+        if (rb->constraints() != RigidbodyConstraints::None) {
+            // Locked axes keep no velocity; rotation locks are about the body's own axes,
+            // so the solver's world-axis factors follow its rotation.
+            v *= b.getLinearFactor();
+            const btMatrix3x3& r = b.getWorldTransform().getBasis();
+            btVector3 local = r.transpose() * w;
+            const auto c = static_cast<unsigned>(rb->constraints());
+            for (int i = 0; i < 3; ++i)
+                if (c & (static_cast<unsigned>(RigidbodyConstraints::FreezeRotationX) << i)) local[i] = 0;
+            w = r * local;
+            ApplyLocks(*rb);
+        }
         b.setLinearVelocity(v);
         b.setAngularVelocity(w);
         st.preSolveVelocity = v;
@@ -103,23 +115,34 @@ void PhysicsWorld::Impl::SetTransformPose(Rigidbody& rb, const btTransform& pose
 }
 
 void PhysicsWorld::Impl::WritePoses() {
+    // Parents come first: a body whose parent body was just written has been carried
+    // along by its transform and must be put back (dynamic) or follow (kinematic).
     for (Rigidbody* rb : bodies) {
         BodyState& st = *rb->state();
         if (!st.inWorld) continue;
         btRigidBody& b = *st.body;
+        const bool carried = st.parentBody && st.parentBody->state()->writtenStep == stepIndex;
         if (rb->isKinematic()) {
             st.preSolveVelocity = b.getLinearVelocity();
+            if (carried) {
+                // Swept to where its parent took it at the next step (Bullet derives the
+                // velocity from the two poses), so it pushes what it meets.
+                b.setWorldTransform(Pose(rb->transform().position(), rb->transform().rotation()));
+                dynamics.updateSingleAabb(&b);
+                st.writtenStep = stepIndex;
+            }
             continue;
         }
-        if (!st.activeBeforeStep && !b.isActive()) continue;
+        if (!carried && !st.activeBeforeStep && !b.isActive()) continue;
         const btTransform& pose = b.getWorldTransform();
         // A body at rest often does not move by a single bit: spare its transform the news.
         const bool same = pose.getOrigin() == st.currentPose.getOrigin() && pose.getBasis()[0] == st.currentPose.getBasis()[0] &&
                           pose.getBasis()[1] == st.currentPose.getBasis()[1] &&
                           pose.getBasis()[2] == st.currentPose.getBasis()[2];
-        if (same) continue;
+        if (same && !carried) continue;
         st.currentPose = pose;
         SetTransformPose(*rb, pose);
+        st.writtenStep = stepIndex;
     }
 }
 

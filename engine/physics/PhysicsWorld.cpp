@@ -4,9 +4,9 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "common/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -178,11 +178,19 @@ std::unique_ptr<btCollisionShape> BuildShape(Collider& c, ColliderState& st, Vec
             const auto& idx = mesh.indices();
             const size_t triangles = idx.size() / 3;
             if (triangles == 0 || v.empty()) return nullptr;
+            if (mesh.convex()) {
+                auto hull = std::make_unique<btConvexHullShape>();
+                for (const Vec3& p : v) hull->addPoint(ToBt(common::scale(p, scale)), false);
+                hull->recalcLocalAabb();
+                hull->setMargin(0.01f);
+                shape = std::move(hull);
+                break;
+            }
             st.meshVertices.clear();
             for (const Vec3& p : v) st.meshVertices.push_back(ToBt(common::scale(p, scale)));
             st.meshIndices.clear();
             for (size_t i = 0; i < triangles * 3; ++i) {
-                assert(idx[i] < v.size());
+                KINETIC_ASSERT(idx[i] < v.size(), "mesh index inside the vertex list");
                 st.meshIndices.push_back(static_cast<int>(std::min<size_t>(idx[i], v.size() - 1)));
             }
             st.meshArray = std::make_unique<btTriangleIndexVertexArray>(
@@ -399,6 +407,9 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     }
     if (st.renderPoseShown) SetTransformPose(rb, st.currentPose);
     bodies.erase(std::remove(bodies.begin(), bodies.end(), &rb), bodies.end());
+    // Bodies below it now hang from the next one up.
+    bodiesUnsorted = true;
+    anyDirty = true;
     slot.reset();
 }
 
@@ -473,8 +484,12 @@ void JointState::Release() {
 
 // ------------------------------------------------------------------ placement
 
+bool JoinsBodies(const Collider& c) {
+    return c.kind() != Collider::Kind::Mesh || static_cast<const MeshCollider&>(c).convex();
+}
+
 Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) const {
-    if (c.kind() == Collider::Kind::Mesh) return nullptr;
+    if (!JoinsBodies(c)) return nullptr;
     for (const engine::core::Transform* t = &c.transform(); t; t = t->parent())
         if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->state()) return rb;
     return nullptr;
@@ -539,9 +554,14 @@ void PhysicsWorld::Impl::Flush() {
     }
     if (bodiesUnsorted) {
         for (Rigidbody* rb : bodies) {
-            int depth = 0;
-            for (auto* t = rb->transform().parent(); t; t = t->parent()) ++depth;
-            rb->state()->depth = depth;
+            BodyState& bs = *rb->state();
+            bs.depth = 0;
+            bs.parentBody = nullptr;
+            for (auto* t = rb->transform().parent(); t; t = t->parent()) {
+                ++bs.depth;
+                if (!bs.parentBody)
+                    if (auto* up = t->gameObject().GetComponent<Rigidbody>(); up && up->state()) bs.parentBody = up;
+            }
         }
         std::stable_sort(bodies.begin(), bodies.end(),
                          [](Rigidbody* a, Rigidbody* b) { return a->state()->depth < b->state()->depth; });
@@ -644,9 +664,45 @@ void PhysicsWorld::Impl::ApplyBodyType(Rigidbody& rb) {
     if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b.setCollisionFlags(flags);
     b.forceActivationState(rb.isKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-    b.setAngularFactor(rb.freezeRotation() ? 0.0f : 1.0f);
+    ApplyLocks(rb);
     if (rb.freezeRotation()) b.setAngularVelocity(btVector3(0, 0, 0));
     UpdateMassProperties(rb);
+    ApplyContinuous(rb);
+}
+
+void PhysicsWorld::Impl::ApplyLocks(Rigidbody& rb) {
+    btRigidBody& b = *rb.state()->body;
+    const auto c = static_cast<unsigned>(rb.constraints());
+    auto locked = [c](RigidbodyConstraints f) { return (c & static_cast<unsigned>(f)) != 0; };
+    b.setLinearFactor(btVector3(locked(RigidbodyConstraints::FreezePositionX) ? 0 : 1,
+                                locked(RigidbodyConstraints::FreezePositionY) ? 0 : 1,
+                                locked(RigidbodyConstraints::FreezePositionZ) ? 0 : 1));
+    // Free local axes seen from the world: the diagonal of R·F·Rᵀ (exact for a world-aligned
+    // free axis and for no or all locks).
+    const btVector3 free(locked(RigidbodyConstraints::FreezeRotationX) ? 0 : 1,
+                         locked(RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
+                         locked(RigidbodyConstraints::FreezeRotationZ) ? 0 : 1);
+    const btMatrix3x3& r = b.getWorldTransform().getBasis();
+    btVector3 factor;
+    for (int i = 0; i < 3; ++i) factor[i] = r[i][0] * r[i][0] * free.x() + r[i][1] * r[i][1] * free.y() + r[i][2] * r[i][2] * free.z();
+    b.setAngularFactor(factor);
+}
+
+void PhysicsWorld::Impl::ApplyContinuous(Rigidbody& rb) {
+    btRigidBody& b = *rb.state()->body;
+    if (rb.collisionDetectionMode() == CollisionDetectionMode::Discrete || rb.isKinematic()) {
+        b.setCcdMotionThreshold(0);
+        b.setCcdSweptSphereRadius(0);
+        return;
+    }
+    // Swept only when a step moves it more than its own half size; the sphere stays inside
+    // the shape so that it never reports a hit the shape itself would not make.
+    btVector3 lo, hi;
+    b.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 size = hi - lo;
+    const float half = std::max(0.001f, 0.5f * std::min({size.x(), size.y(), size.z()}));
+    b.setCcdMotionThreshold(half);
+    b.setCcdSweptSphereRadius(0.9f * half);
 }
 
 void PhysicsWorld::Impl::UpdateMassProperties(Rigidbody& rb) {
@@ -735,6 +791,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         shape = st.compound.get();
     }
     b.setCollisionShape(const_cast<btCollisionShape*>(shape));
+    ApplyContinuous(rb);
     MarkIgnores(b, st.owner);
     CopyMaterial(b, st.owner);
     old.reset();

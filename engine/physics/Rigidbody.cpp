@@ -7,12 +7,24 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsPrivate.h"
+#include "engine/core/FieldCodecs.h"
 
 using engine::physics::ForceMode;
 using engine::physics::RigidbodyInterpolation;
 
 KINETIC_ENUM(RigidbodyInterpolation, {RigidbodyInterpolation::None, "None"},
              {RigidbodyInterpolation::Interpolate, "Interpolate"}, {RigidbodyInterpolation::Extrapolate, "Extrapolate"})
+KINETIC_ENUM(engine::physics::CollisionDetectionMode, {engine::physics::CollisionDetectionMode::Discrete, "Discrete"},
+             {engine::physics::CollisionDetectionMode::Continuous, "Continuous"})
+KINETIC_ENUM(engine::physics::RigidbodyConstraints, {engine::physics::RigidbodyConstraints::FreezePositionX, "FreezePositionX"},
+             {engine::physics::RigidbodyConstraints::FreezePositionY, "FreezePositionY"},
+             {engine::physics::RigidbodyConstraints::FreezePositionZ, "FreezePositionZ"},
+             {engine::physics::RigidbodyConstraints::FreezeRotationX, "FreezeRotationX"},
+             {engine::physics::RigidbodyConstraints::FreezeRotationY, "FreezeRotationY"},
+             {engine::physics::RigidbodyConstraints::FreezeRotationZ, "FreezeRotationZ"},
+             {engine::physics::RigidbodyConstraints::FreezePosition, "FreezePosition"},
+             {engine::physics::RigidbodyConstraints::FreezeRotation, "FreezeRotation"},
+             {engine::physics::RigidbodyConstraints::FreezeAll, "FreezeAll"})
 KINETIC_ENUM(ForceMode, {ForceMode::Force, "Force"}, {ForceMode::Acceleration, "Acceleration"},
              {ForceMode::Impulse, "Impulse"}, {ForceMode::VelocityChange, "VelocityChange"})
 
@@ -54,8 +66,19 @@ void Rigidbody::SetIsKinematic(bool on) {
 }
 
 void Rigidbody::SetFreezeRotation(bool on) {
-    freezeRotation_ = on;
+    const unsigned rot = static_cast<unsigned>(RigidbodyConstraints::FreezeRotation);
+    const unsigned c = static_cast<unsigned>(constraints_);
+    SetConstraints(static_cast<RigidbodyConstraints>(on ? (c | rot) : (c & ~rot)));
+}
+
+void Rigidbody::SetConstraints(RigidbodyConstraints c) {
+    constraints_ = c;
     if (state_) state_->world->ApplyBodyType(*this);
+}
+
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
+    collisionDetection_ = m;
+    if (state_) state_->world->ApplyContinuous(*this);
 }
 
 float Rigidbody::maxAngularVelocity() const {
@@ -76,7 +99,7 @@ void Rigidbody::SetVelocity(Vec3 v) {
 Vec3 Rigidbody::angularVelocity() const { return state_ ? FromBt(state_->body->getAngularVelocity()) : Vec3{}; }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
-    if (!state_ || isKinematic_ || freezeRotation_) return;
+    if (!state_ || isKinematic_ || freezeRotation()) return;
     const float maxW = maxAngularVelocity();
     if (w.sqrMagnitude() > maxW * maxW) w = w * (maxW / w.magnitude());
     state_->body->setAngularVelocity(ToBt(w));
@@ -150,7 +173,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 void Rigidbody::AddRelativeForce(Vec3 force, ForceMode mode) { AddForce(rotation() * force, mode); }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-    if (!state_ || isKinematic_ || freezeRotation_) return;
+    if (!state_ || isKinematic_ || freezeRotation()) return;
     BodyState& st = *state_;
     const btVector3 t = ToBt(torque);
     const btMatrix3x3& invI = st.body->getInvInertiaTensorWorld();
@@ -187,6 +210,23 @@ KINETIC_TYPE(Rigidbody, engine::core::Component) {
     t.field("useGravity", &Rigidbody::useGravity);
     t.property<bool>("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic);
     t.property<bool>("freezeRotation", &Rigidbody::freezeRotation, &Rigidbody::SetFreezeRotation);
+    // A list of lock names, e.g. ["FreezeRotationX", "FreezeRotationZ"].
+    t.property<std::vector<RigidbodyConstraints>>(
+        "constraints",
+        [](const Rigidbody& rb) {
+            std::vector<RigidbodyConstraints> out;
+            for (unsigned bit = 1; bit <= 6; ++bit)
+                if (static_cast<unsigned>(rb.constraints()) & (1u << bit))
+                    out.push_back(static_cast<RigidbodyConstraints>(1u << bit));
+            return out;
+        },
+        [](Rigidbody& rb, const std::vector<RigidbodyConstraints>& list) {
+            RigidbodyConstraints all = RigidbodyConstraints::None;
+            for (RigidbodyConstraints c : list) all = all | c;
+            rb.SetConstraints(all);
+        });
+    t.property<CollisionDetectionMode>("collisionDetectionMode", &Rigidbody::collisionDetectionMode,
+                                       &Rigidbody::SetCollisionDetectionMode);
     t.field("interpolation", &Rigidbody::interpolation);
     t.property<float>("maxAngularVelocity", &Rigidbody::maxAngularVelocity, &Rigidbody::SetMaxAngularVelocity);
     t.property<Vec3>("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity);

@@ -14,6 +14,34 @@ struct BodyState;
 // What the renderer sees of a body between two physics steps.
 enum class RigidbodyInterpolation { None, Interpolate, Extrapolate };
 
+// Discrete: tested where each step leaves the body (fast small bodies can tunnel).
+// Continuous: a body that moves more than its own size in a step is swept from its last
+// pose to its new one and stops at the first static or dynamic shape in the way
+// (bullets, thrown limbs).
+enum class CollisionDetectionMode { Discrete, Continuous };
+
+// Bit flags. Position locks are about world axes; rotation locks about the body's own
+// axes (exact when the free axis stays world-aligned, e.g. an upright body locked on X
+// and Z turns only about Y; otherwise the nearest world-axis approximation each step).
+enum class RigidbodyConstraints : unsigned {
+    None = 0,
+    FreezePositionX = 1 << 1,
+    FreezePositionY = 1 << 2,
+    FreezePositionZ = 1 << 3,
+    FreezeRotationX = 1 << 4,
+    FreezeRotationY = 1 << 5,
+    FreezeRotationZ = 1 << 6,
+    FreezePosition = (1 << 1) | (1 << 2) | (1 << 3),
+    FreezeRotation = (1 << 4) | (1 << 5) | (1 << 6),
+    FreezeAll = FreezePosition | FreezeRotation,
+};
+constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
+    return static_cast<RigidbodyConstraints>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool HasAll(RigidbodyConstraints set, RigidbodyConstraints flags) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(flags)) == static_cast<unsigned>(flags);
+}
+
 // A simulated body. The colliders on its object and below it (down to the next body)
 // form its shape. Without an installed PhysicsWorld the component is inert.
 //
@@ -38,13 +66,18 @@ public:
     bool useGravity = true;
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
 
+    CollisionDetectionMode collisionDetectionMode() const { return collisionDetection_; }
+    void SetCollisionDetectionMode(CollisionDetectionMode m);
+
     float mass() const { return mass_; }
     void SetMass(float kg);
     bool isKinematic() const { return isKinematic_; }
     void SetIsKinematic(bool on);
-    // The simulation never turns the body.
-    bool freezeRotation() const { return freezeRotation_; }
+    // The simulation never turns the body (all three rotation locks).
+    bool freezeRotation() const { return HasAll(constraints_, RigidbodyConstraints::FreezeRotation); }
     void SetFreezeRotation(bool on);
+    RigidbodyConstraints constraints() const { return constraints_; }
+    void SetConstraints(RigidbodyConstraints c);
     // rad/s; the project's default (50) unless set.
     float maxAngularVelocity() const;
     void SetMaxAngularVelocity(float radPerSecond);
@@ -98,7 +131,8 @@ private:
     friend struct BodyState;
     float mass_ = 1;
     bool isKinematic_ = false;
-    bool freezeRotation_ = false;
+    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
     std::optional<float> maxAngularVelocity_;
     std::unique_ptr<BodyState> state_;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsPrivate.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::physics {
 

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/render/RenderTracking.h"
 #include "engine/render/Renderer.h"
+#include "engine/core/FieldCodecs.h"
 
 KINETIC_ENUM(engine::render::CameraClearFlags, {engine::render::CameraClearFlags::Skybox, "Skybox"},
              {engine::render::CameraClearFlags::SolidColor, "SolidColor"},

@@ -1,6 +1,7 @@
 #include "engine/render/Light.h"
 
 #include "engine/render/RenderTracking.h"
+#include "engine/core/FieldCodecs.h"
 
 KINETIC_ENUM(engine::render::LightShadows, {engine::render::LightShadows::None, "None"},
              {engine::render::LightShadows::Hard, "Hard"}, {engine::render::LightShadows::Soft, "Soft"})

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/RenderTracking.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::render {
 

@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/render/RenderTracking.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::render {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/RenderTracking.h"
+#include "engine/core/FieldCodecs.h"
 
 KINETIC_ENUM(engine::render::ParticleShape, {engine::render::ParticleShape::Box, "Box"},
              {engine::render::ParticleShape::Sphere, "Sphere"})

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSettings.h"
 
 #include "engine/render/RenderTracking.h"
+#include "engine/core/FieldCodecs.h"
 
 KINETIC_ENUM(engine::render::AmbientMode, {engine::render::AmbientMode::Skybox, "Skybox"},
              {engine::render::AmbientMode::Flat, "Flat"})

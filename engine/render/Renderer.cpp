@@ -34,9 +34,17 @@ void Toggle(std::vector<T*>& list, T* c, bool on) {
 
 }  // namespace
 
-Renderer::Impl::Impl(core::World& w, const RendererSettings& s) : world(w), vSyncCount(s.vSyncCount) {
-    if (s.headless || w.config().headless) return;
-    window = std::make_unique<Window>(s);
+namespace {
+Display& DisplayOf(core::World& w, const RendererSettings& s) {
+    if (Display* d = w.Get<Display>()) return *d;
+    return w.AddSubsystem<Display>(w, s);
+}
+}  // namespace
+
+Renderer::Impl::Impl(core::World& w, const RendererSettings& s)
+    : world(w), display(DisplayOf(w, s)), window(display.window()), vSyncCount(s.vSyncCount) {
+    if (!window) return;
+    window->SetSwapInterval(vSyncCount);
     InitGpu();
 }
 
@@ -72,19 +80,11 @@ Renderer::Renderer(core::World& world, RendererSettings settings)
 Renderer::~Renderer() {
     // GL objects go before the context that owns them.
     impl_->gpu.reset();
-    impl_->window.reset();
 }
 
 bool Renderer::headless() const { return !impl_->window; }
 int Renderer::width() const { return impl_->width; }
 int Renderer::height() const { return impl_->height; }
-float Renderer::dpiScale() const { return impl_->window ? impl_->window->dpiScale() : 1.0f; }
-float Renderer::displayDpi() const { return impl_->window ? impl_->window->displayDpi() : 96.0f; }
-std::uint32_t Renderer::windowId() const { return impl_->window ? impl_->window->id() : 0; }
-void Renderer::SetFullscreen(bool on) {
-    if (impl_->window) impl_->window->SetFullscreen(on);
-}
-bool Renderer::fullscreen() const { return impl_->window && impl_->window->fullscreen(); }
 
 void Renderer::SetQualityLevel(int level) {
     const auto& presets = world_.project().quality;
@@ -130,7 +130,8 @@ void Renderer::OnRender(core::World& world) {
     const double cpuStart = ThreadCpuMilliseconds();
     impl_->window->DrawableSize(impl_->width, impl_->height);
     stats_ = {};
-    if (impl_->width <= 0 || impl_->height <= 0) return;  // minimised
+    // Minimised, or a phone's surface taken away while in the background.
+    if (impl_->width <= 0 || impl_->height <= 0 || !impl_->display.surfaceReady()) return;
 
     // Effects advance with game time (they slow down with it) while there is a picture.
     {
@@ -159,7 +160,7 @@ void Renderer::OnFrameEnd(core::World&) {
         impl_->WriteScreenshot(*impl_->screenshot);
         impl_->screenshot.reset();
     }
-    impl_->window->Swap();
+    if (impl_->display.surfaceReady()) impl_->window->Swap();
 }
 
 void Renderer::OnSceneLoaded(core::World&) {

@@ -9,6 +9,7 @@
 #include "common/Color.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Subsystem.h"
+#include "engine/render/Display.h"
 #include "engine/render/Matrix4x4.h"
 
 namespace engine::core {
@@ -27,28 +28,11 @@ class ParticleSystem;
 class PostProcessVolume;
 class RenderSettings;
 
-struct RendererSettings {
-    std::string title = "Kinetic";
-    int width = 1280;  // window size in screen points
-    int height = 720;
-    bool fullscreen = false;
-    // No window and no GL context (also when the world is headless): nothing is drawn
-    // and nothing is spent, but settings, tracking and the quality level work as with a
-    // window.
-    bool headless = false;
-    int qualityLevel = -1;  // -1: the project's "quality.default" level
-    int vSyncCount = 1;
-};
-
-// The window or the GL context could not be had; the message says which and why.
-struct RendererError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The rendering subsystem. Owns SDL's video system, the window and the GL 3.3 core
-// context (the input subsystem owns the event pump). Install it first among the
-// drawing subsystems: world.AddSubsystem<Renderer>(world, settings); it throws
-// RendererError when there is no display or no GL 3.3.
+// The rendering subsystem. Draws into the Display's window and GL 3.3 core context
+// (the input subsystem owns the event pump). Install it first among the drawing
+// subsystems: world.AddSubsystem<Renderer>(world, settings); without a Display in the
+// world it installs one with these settings, which throws RendererError when there is
+// no display or no GL 3.3.
 //
 // Each frame, in OnRender: particles and trails advance, every enabled camera draws
 // (lowest depth first) into an offscreen picture, post-processing (motion blur) and the
@@ -64,18 +48,9 @@ public:
 
     bool headless() const;
 
-    // ---- the window ----
     // Drawable size in pixels (0 when headless).
     int width() const;
     int height() const;
-    // Pixels per screen point (2 on a high-DPI display that scales by two).
-    float dpiScale() const;
-    // Physical pixels per inch of the window's display (96 x dpiScale when unknown).
-    float displayDpi() const;
-    // SDL's id of the window, for subsystems that need the window itself (0 when headless).
-    std::uint32_t windowId() const;
-    void SetFullscreen(bool on);
-    bool fullscreen() const;
 
     // ---- quality and frame pacing ----
     // Level N is entry N of content/project.json "quality.levels", counting from 1

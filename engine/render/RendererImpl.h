@@ -135,7 +135,8 @@ struct Renderer::Impl {
     Impl(core::World& world, const RendererSettings& settings);
 
     core::World& world;
-    std::unique_ptr<Window> window;
+    Display& display;
+    Window* window;  // the display's; null when headless
     std::unique_ptr<Gpu> gpu;
     int width = 0, height = 0;
     int qualityLevel = 0;

@@ -11,12 +11,30 @@ std::string SdlError() {
     const char* e = SDL_GetError();
     return e && *e ? e : "no reason given";
 }
+
+// SDL falls back to drivers that draw nowhere when no display can be reached; the game
+// would then run unseen, rendering in software on several cores. Only a run that asks
+// for such a driver by name (SDL_VIDEODRIVER) gets one.
+bool Invisible(const char* driver) {
+    if (!driver) return true;
+    const std::string d = driver;
+    if (d != "offscreen" && d != "dummy") return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !asked || d != asked;
+}
+
+constexpr const char* kNoDisplay = "no display: run with --headless, or set DISPLAY";
+
 }  // namespace
 
 Window::Window(const RendererSettings& s) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw RendererError("cannot open a display (SDL video: " + SdlError() +
-                            "); run with --headless or set DISPLAY");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw RendererError(std::string(kNoDisplay) + " (" + SdlError() + ")");
+    if (Invisible(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw RendererError(kNoDisplay);
+    }
+    // Phones hold the game sideways; desktops ignore this.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -53,6 +71,16 @@ Window::~Window() {
 }
 
 void Window::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+std::pair<int, int> Window::PointSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+void Window::SetSize(int w, int h) {
+    if (!fullscreen()) SDL_SetWindowSize(window_, w, h);
+}
 
 float Window::dpiScale() const {
     int w = 0, h = 0, pw = 0, ph = 0;

@@ -1,8 +1,11 @@
 #pragma once
-// The SDL window and its GL context; private to the renderer (SDL types inside).
+// The SDL window and its GL context; private to engine/render (SDL types inside). The
+// Display owns it.
 #include <SDL.h>
 
-#include "engine/render/Renderer.h"
+#include <utility>
+
+#include "engine/render/Display.h"
 
 namespace engine::render {
 
@@ -15,6 +18,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     void DrawableSize(int& w, int& h) const;
+    std::pair<int, int> PointSize() const;
+    void SetSize(int w, int h);
     float dpiScale() const;
     float displayDpi() const;
     std::uint32_t id() const { return SDL_GetWindowID(window_); }

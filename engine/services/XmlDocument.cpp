@@ -6,10 +6,32 @@ namespace engine::services {
 
 namespace {
 
+// A value as the document writes it. Besides the markup characters, whatever a reader
+// would fold or drop is written as a character reference, so that reading, writing and
+// reading again gives the same record: a carriage return in text (line ends fold to
+// "\n"), text of whitespace only (dropped between elements), and in attributes every
+// character below 32 (whitespace there reads as a space).
+std::string Escaped(std::string_view s, bool attribute) {
+    const bool allSpace = s.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    std::string out;
+    out.reserve(s.size());
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '"' && attribute) out += "&quot;";
+        else if (u < 32 && (attribute || allSpace || (c != '\t' && c != '\n'))) out += "&#" + std::to_string(u) + ";";
+        else if (c == ' ' && allSpace && !attribute) out += "&#32;";
+        else out += c;
+    }
+    return out;
+}
+
 void Build(pugi::xml_node parent, const XmlElement& e) {
     pugi::xml_node node = parent.append_child(e.name.c_str());
-    for (auto& [name, value] : e.attributes) node.append_attribute(name.c_str()).set_value(value.c_str());
-    if (!e.text.empty()) node.append_child(pugi::node_pcdata).set_value(e.text.c_str());
+    for (auto& [name, value] : e.attributes) node.append_attribute(name.c_str()).set_value(Escaped(value, true).c_str());
+    if (!e.text.empty()) node.append_child(pugi::node_pcdata).set_value(Escaped(e.text, false).c_str());
     for (auto& c : e.children) Build(node, c);
 }
 
@@ -32,11 +54,12 @@ std::string XmlDocument::Write() const {
     pugi::xml_document doc;
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);
     decl.append_attribute("version").set_value("1.0");
-    if (!encoding.empty()) decl.append_attribute("encoding").set_value(encoding.c_str());
+    if (!encoding.empty()) decl.append_attribute("encoding").set_value(Escaped(encoding, true).c_str());
     Build(doc, root);
 
     StringWriter w;
-    doc.save(w, "  ", pugi::format_indent, pugi::encoding_utf8);
+    // Values arrive escaped (Escaped above): the writer must not escape them again.
+    doc.save(w, "  ", pugi::format_indent | pugi::format_no_escapes, pugi::encoding_utf8);
     if (!w.out.empty() && w.out.back() == '\n') w.out.pop_back();
     return std::move(w.out);
 }

@@ -76,6 +76,21 @@ bool ForeignHeader(const std::filesystem::path& file) {
 
 void WriteToStderr(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
 
+// "file:" URI of a path for sqlite3_open_v2, with the characters a URI gives meaning escaped.
+std::string FileUri(const std::filesystem::path& file, const char* query) {
+    std::string uri = "file:";
+    for (char c : std::filesystem::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
 }  // namespace
 
 struct SettingsStore::Db {
@@ -83,9 +98,28 @@ struct SettingsStore::Db {
     StmtPtr upsert;
 
     // Opens `file` and reads every entry into `values`. On Unusable, `values` keeps what
-    // could be read (a read-only file still gives the player their settings).
+    // could be read: a file the game cannot write (read-only file, folder or file
+    // system, or a full disk) still gives the player their settings.
     Attempt Open(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& values) {
         if (ForeignHeader(file)) return {Attempt::Damaged, "not an SQLite database"};
+        bool read = false;
+        const Attempt a = OpenWritable(file, values, read);
+        if (a.status != Attempt::Unusable || read) return a;
+        // A database in WAL mode needs its shared-memory file even to be read; where
+        // that cannot be made, the file is read as it stands (without locking).
+        for (const char* query : {"mode=ro", "immutable=1"}) {
+            values.clear();
+            sqlite3* raw = nullptr;
+            const int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            db.reset(raw);
+            if (rc == SQLITE_OK && Read(raw, values).status == Attempt::Ok) break;
+            values.clear();
+        }
+        db.reset();
+        return a;
+    }
+
+    Attempt OpenWritable(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& values, bool& read) {
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         db.reset(raw);
@@ -95,10 +129,31 @@ struct SettingsStore::Db {
         // waiting longer than this would stall the frame.
         sqlite3_busy_timeout(raw, 100);
 
+        bool hasTable = false;
+        if (Attempt r = Read(raw, values, &hasTable); r.status != Attempt::Ok) return r;
+        read = true;
+        if (sqlite3_db_readonly(raw, "main") == 1) return {Attempt::Unusable, "the file is read-only"};
+
+        // WAL with synchronous=NORMAL: a commit is one append to the log, and a committed
+        // transaction survives the process being killed.
+        if ((rc = Exec(raw, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return Failure(raw, rc);
+        if ((rc = Exec(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failure(raw, rc);
+        if (!hasTable && (rc = Exec(raw, kCreateTable)) != SQLITE_OK) return Failure(raw, rc);
+
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(raw, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)", -1,
+                                &stmt, nullptr);
+        upsert.reset(stmt);
+        if (rc != SQLITE_OK) return Failure(raw, rc);
+        return {};
+    }
+
+    // Checks the open file and reads every entry into `values`.
+    static Attempt Read(sqlite3* raw, std::map<std::string, Value, std::less<>>& values, bool* hasTable = nullptr) {
         // The whole file is checked on every start: it is small, and a damaged store
         // found now is replaced cleanly instead of failing later in the middle of play.
         std::string verdict;
-        rc = Each(raw, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
+        int rc = Each(raw, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
             if (verdict.empty()) verdict = Text(s, 0);
         });
         if (rc != SQLITE_OK) return Failure(raw, rc);
@@ -116,38 +171,24 @@ struct SettingsStore::Db {
         if (rc != SQLITE_OK) return Failure(raw, rc);
         const std::vector<Column> expected{{"key", "TEXT", 1}, {"kind", "INTEGER", 0}, {"value", "", 0}};
         if (!shape.empty() && shape != expected) return {Attempt::Damaged, "the settings table has an unexpected shape"};
+        if (hasTable) *hasTable = !shape.empty();
+        if (shape.empty()) return {};
 
-        rc = Each(raw, shape.empty() ? "SELECT 1 WHERE 0" : "SELECT key, kind, value FROM settings",
-                  [&](sqlite3_stmt* s) {
-                      std::string key = Text(s, 0);
-                      switch (sqlite3_column_int(s, 1)) {
-                          case kInt: values.insert_or_assign(std::move(key), sqlite3_column_int(s, 2)); break;
-                          case kFloat:
-                              // SQLite keeps a NaN as NULL.
-                              values.insert_or_assign(std::move(key),
-                                                      sqlite3_column_type(s, 2) == SQLITE_NULL
-                                                          ? std::numeric_limits<float>::quiet_NaN()
-                                                          : static_cast<float>(sqlite3_column_double(s, 2)));
-                              break;
-                          case kString: values.insert_or_assign(std::move(key), Text(s, 2)); break;
-                          default: break;  // a kind from some later build: leave it alone
-                      }
-                  });
-        if (rc != SQLITE_OK) return Failure(raw, rc);
-        if (sqlite3_db_readonly(raw, "main") == 1) return {Attempt::Unusable, "the file is read-only"};
-
-        // WAL with synchronous=NORMAL: a commit is one append to the log, and a committed
-        // transaction survives the process being killed.
-        if ((rc = Exec(raw, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return Failure(raw, rc);
-        if ((rc = Exec(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failure(raw, rc);
-        if (shape.empty() && (rc = Exec(raw, kCreateTable)) != SQLITE_OK) return Failure(raw, rc);
-
-        sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(raw, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)", -1,
-                                &stmt, nullptr);
-        upsert.reset(stmt);
-        if (rc != SQLITE_OK) return Failure(raw, rc);
-        return {};
+        rc = Each(raw, "SELECT key, kind, value FROM settings", [&](sqlite3_stmt* s) {
+            std::string key = Text(s, 0);
+            switch (sqlite3_column_int(s, 1)) {
+                case kInt: values.insert_or_assign(std::move(key), sqlite3_column_int(s, 2)); break;
+                case kFloat:
+                    // SQLite keeps a NaN as NULL.
+                    values.insert_or_assign(std::move(key), sqlite3_column_type(s, 2) == SQLITE_NULL
+                                                                ? std::numeric_limits<float>::quiet_NaN()
+                                                                : static_cast<float>(sqlite3_column_double(s, 2)));
+                    break;
+                case kString: values.insert_or_assign(std::move(key), Text(s, 2)); break;
+                default: break;  // a kind from some later build: leave it alone
+            }
+        });
+        return rc == SQLITE_OK ? Attempt{} : Failure(raw, rc);
     }
 
     // Writes one entry inside the caller's transaction.

@@ -19,8 +19,9 @@ using LogSink = std::function<void(std::string_view)>;
 // all or nothing, and a committed frame survives the process being killed.
 //
 // The store never stops the game: a damaged file is moved aside and replaced by an
-// empty store; a file or folder that cannot be used leaves the store in memory for
-// the run. Either is logged once. Not thread-safe (main thread only).
+// empty store; a file or folder that cannot be written (read-only file, folder or file
+// system, a full disk) is read as it stands and the store stays in memory for the run.
+// Either is logged once. Not thread-safe (main thread only).
 class SettingsStore {
 public:
     enum class OpenResult {

@@ -7,11 +7,14 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/FieldCodecs.h"
 
 KINETIC_ENUM(engine::ui::RenderMode, {engine::ui::RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
              {engine::ui::RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"})
 KINETIC_ENUM(engine::ui::ScaleMode, {engine::ui::ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
              {engine::ui::ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"})
+KINETIC_ENUM(engine::ui::ScreenMatchMode, {engine::ui::ScreenMatchMode::Expand, "Expand"},
+             {engine::ui::ScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"})
 
 namespace engine::ui {
 
@@ -41,6 +44,7 @@ float Canvas::scale() const {
     const Vec2 screen = screenSize();
     const Vec2 ref = referenceResolution;
     if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(screen.x / ref.x, screen.y / ref.y);
     const float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logW = std::log2(screen.x / ref.x), logH = std::log2(screen.y / ref.y);
     return std::exp2(logW + (logH - logW) * t);
@@ -72,6 +76,7 @@ KINETIC_TYPE(Canvas, engine::core::Component) {
     t.field("worldCamera", &Canvas::worldCamera);
     t.field("sortingOrder", &Canvas::sortingOrder);
     t.field("scaleMode", &Canvas::scaleMode);
+    t.field("screenMatchMode", &Canvas::screenMatchMode);
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     t.field("scaleFactor", &Canvas::scaleFactor);

@@ -8,6 +8,8 @@ namespace engine::ui {
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How ScaleWithScreenSize meets a screen of another shape than the reference.
+enum class ScreenMatchMode { Expand, MatchWidthOrHeight };
 
 // The root of a UI tree: its children with RectTransforms lay out inside it and are
 // drawn over the 3D scene. ScreenSpaceCamera canvases draw through `worldCamera`
@@ -22,10 +24,15 @@ public:
     core::Ref<core::Component> worldCamera;
     int sortingOrder = 0;
 
-    // Scaling: ConstantPixelSize uses scaleFactor; ScaleWithScreenSize blends the
-    // width and height ratios to referenceResolution in log space by
-    // matchWidthOrHeight (0 = match width, 1 = match height).
+    // Scaling: ConstantPixelSize uses scaleFactor. ScaleWithScreenSize with Expand
+    // scales by the smaller of the width and height ratios to referenceResolution, so
+    // the canvas is never smaller than the reference in either direction and anything
+    // laid out for the reference stays on screen, at any shape (a phone held upright,
+    // a 1080 x 2400 window); the extra room goes to the anchors. MatchWidthOrHeight
+    // blends the two ratios in log space by matchWidthOrHeight (0 = match width, 1 =
+    // match height), which cuts off the other direction on screens of another shape.
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     common::Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
     float scaleFactor = 1;

@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include "engine/core/FieldCodecs.h"
 
 KINETIC_ENUM(engine::ui::ImageType, {engine::ui::ImageType::Simple, "Simple"}, {engine::ui::ImageType::Filled, "Filled"})
 KINETIC_ENUM(engine::ui::FillMethod, {engine::ui::FillMethod::Horizontal, "Horizontal"},

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Canvas.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace engine::ui {
 

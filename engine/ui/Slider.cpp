@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBindingCodec.h"
 
 KINETIC_ENUM(engine::ui::SliderDirection, {engine::ui::SliderDirection::LeftToRight, "LeftToRight"},
              {engine::ui::SliderDirection::RightToLeft, "RightToLeft"},

@@ -1,5 +1,6 @@
 #include "engine/ui/UiBinding.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/GameObject.h"
 
 namespace engine::ui {
@@ -83,8 +84,8 @@ void ReadBinding(const Json& j, UiBinding& v, core::LoadContext& ctx, bool passe
     if (j.contains("arg")) {
         const Json& a = j["arg"];
         if (a.is_boolean()) v.arg = a.get<bool>();
-        else if (a.is_number_integer()) v.arg = a.get<int>();
-        else if (a.is_number()) v.arg = a.get<float>();
+        else if (a.is_number_integer()) v.arg = core::ReadNumber<int>(a);
+        else if (a.is_number()) v.arg = core::ReadNumber<float>(a);
         else if (a.is_string()) v.arg = a.get<std::string>();
         else if (!a.is_null()) core::ThrowType("an argument (whole number, number, bool or string)", a);
     }

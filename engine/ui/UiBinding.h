@@ -33,23 +33,8 @@ struct UiBinding {
 // new value; an operation without parameters is simply called.
 struct UiValueBinding : UiBinding {};
 
-// Shared by both codecs.
+// Shared by both codecs (engine/ui/UiBindingCodec.h).
 void ReadBinding(const core::Json& j, UiBinding& v, core::LoadContext& ctx, bool passesValue);
 core::Json WriteBinding(const UiBinding& v);
 
 }  // namespace engine::ui
-
-namespace engine::core {
-template <>
-struct Codec<ui::UiBinding> {
-    static const char* kind() { return "ui binding"; }
-    static void Read(const Json& j, ui::UiBinding& v, LoadContext& ctx) { ui::ReadBinding(j, v, ctx, false); }
-    static Json Write(const ui::UiBinding& v) { return ui::WriteBinding(v); }
-};
-template <>
-struct Codec<ui::UiValueBinding> {
-    static const char* kind() { return "ui value binding"; }
-    static void Read(const Json& j, ui::UiValueBinding& v, LoadContext& ctx) { ui::ReadBinding(j, v, ctx, true); }
-    static Json Write(const ui::UiValueBinding& v) { return ui::WriteBinding(v); }
-};
-}  // namespace engine::core

@@ -1,12 +1,11 @@
 #include "engine/ui/UiSystem.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <functional>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Display.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -52,13 +51,9 @@ UiSystem::~UiSystem() {
 
 Vec2 UiSystem::screenSize() const {
     if (auto* in = world_.Get<input::Input>()) return in->screenSize();
-    // Without an input rig, the GL window as it is now.
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        if (SDL_Window* win = SDL_GL_GetCurrentWindow()) {
-            int w = 0, h = 0;
-            SDL_GL_GetDrawableSize(win, &w, &h);
-            if (w > 0 && h > 0) return {static_cast<float>(w), static_cast<float>(h)};
-        }
+    // Without an input rig, the window as it is now.
+    if (auto* d = world_.Get<render::Display>(); d && d->width() > 0 && d->height() > 0)
+        return {static_cast<float>(d->width()), static_cast<float>(d->height())};
     return kFallbackScreen;
 }
 
@@ -221,7 +216,9 @@ void UiSystem::AddTouchControls(UiDrawList& out) const {
 }
 
 void UiSystem::OnRender(core::World& world) {
-    if (glFailed_ || !SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GL_GetCurrentContext()) return;
+    // The UI draws into the display's surface, while there is one.
+    const auto* display = world.Get<render::Display>();
+    if (glFailed_ || !display || !display->surfaceReady()) return;
     if (!renderer_ || !renderer_->MatchesCurrentContext()) {
         renderer_.reset();
         std::string error;

@@ -4,6 +4,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "game/core/GameFloor.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace Audio {
 
@@ -14,6 +16,11 @@ constexpr std::string_view kSong = "Song";
 
 void AudioManager::Awake() {
     Instance = this;
+    live_.push_back(this);
+    settingsSub_ = game::core::GameFloor::Of(world()).settingsChanged.Listen(
+        [this](game::core::Setting which, const game::core::SettingsValues& v) {
+            if (which == game::core::Setting::Muted) muted = v.muted;
+        });
     for (auto* list : {&sounds, &footsteps, &wallrun, &jumps})
         for (Sound& s : *list) {
             auto& source = gameObject().AddComponent<engine::audio::AudioSource>();
@@ -28,7 +35,9 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    std::erase(live_, this);
+    settingsSub_.Reset();
+    if (Instance == this) Instance = live_.empty() ? nullptr : live_.back();
 }
 
 Sound* AudioManager::Find(std::string_view name) {

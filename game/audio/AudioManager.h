@@ -5,7 +5,9 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/Event.h"
 #include "game/audio/Sound.h"
+#include "game/core/SettingsValues.h"
 
 namespace engine::audio {
 class AudioLowPassFilter;
@@ -17,9 +19,14 @@ namespace Audio {
 // source on this object when the registry is created; callers play entries by name
 // (the first entry with that name) or pick a random variant of footsteps, wall-run
 // landings and jumps. While `muted`, only the music entry "Song" still plays.
+//
+// Several registries can live at once (a scene's own and the persistent managers'):
+// `Instance` is the newest live one, and when it goes the newest of those left takes
+// over, so sound never stops on some route through the scenes. The live settings'
+// mute (game floor) reaches every registry.
 class AudioManager : public engine::core::Behaviour {
 public:
-    // The scene's registry: set when it is created, cleared when that one goes.
+    // The newest live registry; the next newest when that one goes.
     static inline AudioManager* Instance = nullptr;
 
     std::vector<Sound> sounds;
@@ -61,6 +68,8 @@ public:
 
 private:
     void PlayVariant(std::vector<Sound>& variants);
+    static inline std::vector<AudioManager*> live_;  // oldest first
+    engine::core::Event<game::core::Setting, const game::core::SettingsValues&>::Subscription settingsSub_;
     void SetMusicVolume(float v);
 };
 

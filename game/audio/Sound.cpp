@@ -1,6 +1,7 @@
 #include "game/audio/Sound.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace Audio {
 

@@ -2,8 +2,10 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/core/GameFloor.h"
 #include "game/levels/Timer.h"
 #include "game/levels/UIManger.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 
@@ -12,17 +14,26 @@ constexpr float kWonTimeScale = 0.05f;
 constexpr const char* kMainMenuScene = "MainMenu";
 }  // namespace
 
+namespace {
+game::core::RunState& Run(engine::core::World& w) { return game::core::GameFloor::Of(w).run; }
+}  // namespace
+
+bool Game::playing() const { return Run(world()).playing; }
+void Game::SetPlaying(bool b) { Run(world()).playing = b; }
+bool Game::done() const { return Run(world()).done; }
+void Game::SetDone(bool b) { Run(world()).done = b; }
+
 void Game::Awake() { Instance = this; }
 
-void Game::Start() { playing = false; }
+void Game::Start() { SetPlaying(false); }
 
 void Game::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
 void Game::StartGame() {
-    playing = true;
-    done = false;
+    SetPlaying(true);
+    SetDone(false);
     world().time().SetTimeScale(1);
     if (UIManger::Instance) UIManger::Instance->StartGame();
     if (Timer::Instance) Timer::Instance->StartTimer();
@@ -48,7 +59,7 @@ void Game::NextMap() {
 }
 
 void Game::MainMenu() {
-    playing = false;
+    SetPlaying(false);
     world().scenes().LoadScene(kMainMenuScene);
     // The panels live on the persistent managers root: leaving one up would cover the menu.
     if (UIManger::Instance) {
@@ -60,20 +71,21 @@ void Game::MainMenu() {
 }
 
 void Game::Win() {
-    playing = false;
+    SetPlaying(false);
     world().time().SetTimeScale(kWonTimeScale);
     if (auto* input = world().Get<engine::input::Input>()) {
         input->SetCursorLocked(false);
         input->SetCursorVisible(true);
     }
-    done = true;
+    SetDone(true);
+    game::core::GameFloor::Of(world()).runWon.Raise();
 }
 
-void Game::EndGame() { playing = false; }
+void Game::EndGame() { SetPlaying(false); }
 
 KINETIC_TYPE(Game, engine::core::Behaviour) {
-    t.field("playing", &Game::playing);
-    t.field("done", &Game::done);
+    t.property<bool>("playing", &Game::playing, &Game::SetPlaying);
+    t.property<bool>("done", &Game::done, &Game::SetDone);
     t.op("StartGame", &Game::StartGame);
     t.op("RestartGame", &Game::RestartGame);
     t.op("NextMap", &Game::NextMap);

@@ -7,13 +7,20 @@ namespace game::levels {
 // StartGame: the stopwatch runs) and won (after Win: time crawls at 0.05 and the player
 // controllers stop taking input). Player controllers read `playing` and `done` every
 // frame; the level-based modes never start it, so there it stays idle.
+//
+// The flags live in the world's run state (game/core), which the player controllers
+// and the goal read; `playing` and `done` are that state's fields as the scenes see them.
 class Game : public engine::core::Behaviour {
 public:
     // The scene's loop: set when created, cleared when that one goes.
     static inline Game* Instance = nullptr;
 
-    bool playing = false;  // a map is being played
-    bool done = false;     // the map has been won; MainMenu leaves it set
+    // A map is being played.
+    bool playing() const;
+    void SetPlaying(bool b);
+    // The map has been won; MainMenu leaves it set (a new player clears it).
+    bool done() const;
+    void SetDone(bool b);
 
     void Awake() override;
     void Start() override;
@@ -27,7 +34,8 @@ public:
     void NextMap();
     // Back to the scene named "MainMenu" with the loop's panels hidden.
     void MainMenu();
-    // The map is won: not playing, time scale 0.05, the cursor freed, done.
+    // The map is won: not playing, time scale 0.05, the cursor freed, done; the win is
+    // announced on the game floor.
     void Win();
     void EndGame();
 };

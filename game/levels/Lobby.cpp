@@ -1,9 +1,11 @@
 #include "game/levels/Lobby.h"
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/services/UrlOpener.h"
 #include "game/audio/AudioManager.h"
 #include "game/levels/Game.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 
@@ -16,6 +18,20 @@ void Lobby::LoadMap(const std::string& s) {
     if (Game::Instance) Game::Instance->StartGame();
 }
 
+void Lobby::Back() {
+    if (Game::Instance) {
+        Game::Instance->MainMenu();
+        return;
+    }
+    world().time().SetTimeScale(1);
+    world().scenes().LoadScene("MainMenu");
+}
+
+void Lobby::Update() {
+    auto* input = world().Get<engine::input::Input>();
+    if (input && input->GetButtonDown(engine::input::VirtualButton::Cancel)) Back();
+}
+
 void Lobby::Exit() { world().Quit(); }
 
 void Lobby::ButtonSound() {
@@ -24,13 +40,13 @@ void Lobby::ButtonSound() {
 
 void Lobby::OpenLink(std::string_view operation) {
     const std::string op(operation);
-    const auto& raw = world().project().raw;
-    const auto links = raw.find("links");
-    if (links == raw.end() || !links->is_object() || !links->contains(op) || !(*links)[op].is_string()) {
+    const auto& links = world().project().links;
+    const auto link = links.find(op);
+    if (link == links.end()) {
         Log("Lobby." + op + ": no address under \"links\" in project.json");
         return;
     }
-    const std::string url = (*links)[op].get<std::string>();
+    const std::string& url = link->second;
     auto* opener = world().Get<UrlOpener>();
     if (!opener) {
         Log("Lobby." + op + ": no URL opener in this world, " + url + " not opened");
@@ -49,6 +65,7 @@ void Lobby::OpenSecondSocialFeed() { OpenLink("OpenSecondSocialFeed"); }
 
 KINETIC_TYPE(Lobby, engine::core::Behaviour) {
     t.op("LoadMap", &Lobby::LoadMap);
+    t.op("Back", &Lobby::Back);
     t.op("Exit", &Lobby::Exit);
     t.op("ButtonSound", &Lobby::ButtonSound);
     t.op("OpenVideoChannel", &Lobby::OpenVideoChannel);

@@ -6,7 +6,8 @@
 
 namespace game::levels {
 
-// The time-trial lobby's buttons: maps by scene name, quitting, the button sound and
+// The time-trial lobby's buttons: maps by scene name, back to the main menu (also on
+// "Cancel": Escape, the phone's back key, a pad's Start), quitting, the button sound and
 // the outward links. Link addresses come from the "links" section of
 // content/project.json (operation name -> address) and open through the world's
 // UrlOpener; a missing address or opener is logged and nothing opens.
@@ -14,6 +15,8 @@ class Lobby : public engine::core::Behaviour {
 public:
     // Loads scene `s` and starts the run; an empty name does nothing.
     void LoadMap(const std::string& s);
+    // Back to the scene named "MainMenu".
+    void Back();
     void Exit();
     void ButtonSound();
 
@@ -24,6 +27,8 @@ public:
     void OpenGameStorePage();
     void OpenSecondVideoChannel();
     void OpenSecondSocialFeed();
+
+    void Update() override;
 
 private:
     void OpenLink(std::string_view operation);

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 
@@ -14,8 +15,10 @@ void Managers::Awake() {
     // (the lobby's copy when a map loads, or the map's own on a reload). Keeping both
     // would stack panels, stopwatches and sound sources with every load, so the newer
     // copy goes before any of its children wakes.
+    // The scene's references and button bindings to its copy then reach the running one.
     for (Managers* other : world().FindObjectsOfType<Managers>())
         if (other != this && other->gameObject().persistent()) {
+            world().ForwardReferences(gameObject(), other->gameObject());
             world().DestroyImmediate(gameObject());
             return;
         }

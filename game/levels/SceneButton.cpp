@@ -1,6 +1,7 @@
 #include "game/levels/SceneButton.h"
 
 #include "engine/core/World.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 

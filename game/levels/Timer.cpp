@@ -4,32 +4,26 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
-#include "game/levels/Game.h"
+#include "game/core/GameFloor.h"
+#include "game/levels/Digits.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
-
-namespace {
-
-// At least two digits, rounded half away from zero.
-std::string TwoDigits(float v) {
-    const long n = std::lround(v);
-    return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
-}
-
-}  // namespace
 
 void Timer::Awake() {
     Instance = this;
     text = GetComponent<engine::ui::Text>();
     stop = false;
+    diedSub_ = game::core::GameFloor::Of(world()).playerDied.Listen([this] { Stop(); });
 }
 
 void Timer::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    diedSub_.Reset();
 }
 
 void Timer::Update() {
-    if (!Game::Instance || !Game::Instance->playing || stop) return;
+    if (!game::core::GameFloor::Of(world()).run.playing || stop) return;
     timer += time().deltaTime;
     if (text) text->text = GetFormattedTime(timer);
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 namespace engine::ui {
@@ -11,7 +12,8 @@ class Text;
 namespace game::levels {
 
 // The on-screen stopwatch: counts scaled time while the loop is playing and not
-// stopped, and writes it into the text label on its own object.
+// stopped, and writes it into the text label on its own object. The player's death
+// (announced on the game floor) stops it.
 class Timer : public engine::core::Behaviour {
 public:
     // The scene's stopwatch: set when created, cleared when that one goes.
@@ -32,6 +34,9 @@ public:
     int GetMinutes() const;
     // "mm:ss:hh" for `seconds` (minutes grow past two digits); exactly 0 reads "nan".
     static std::string GetFormattedTime(float seconds);
+
+private:
+    engine::core::Event<>::Subscription diedSub_;
 };
 
 }  // namespace game::levels

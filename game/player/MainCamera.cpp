@@ -4,6 +4,7 @@
 #include "engine/audio/AudioLowPassFilter.h"
 #include "engine/core/Reflection.h"
 #include "game/player/SlowmoEffect.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::player {
 

@@ -4,7 +4,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "game/settings/GameState.h"
+#include "game/core/GameFloor.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::player {
 
@@ -14,17 +15,22 @@ MoveCamera* MoveCamera::Instance = nullptr;
 
 void MoveCamera::Awake() {
     Instance = this;
+    settingsSub_ = game::core::GameFloor::Of(world()).settingsChanged.Listen(
+        [this](game::core::Setting which, const game::core::SettingsValues&) {
+            if (which == game::core::Setting::Fov) UpdateFov();
+        });
     if (transform().childCount() > 0)
         cam_ = transform().GetChild(0)->gameObject().GetComponentInChildren<engine::render::Camera>(true);
 }
 
 void MoveCamera::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    settingsSub_.Reset();
 }
 
 void MoveCamera::UpdateFov() {
-    auto* settings = game::settings::GameState::Instance();
-    if (settings && cam_) cam_->fieldOfView = settings->fov;
+    const auto& settings = game::core::GameFloor::Of(world()).settings;
+    if (settings.live && cam_) cam_->fieldOfView = settings.fov;
 }
 
 void MoveCamera::LateUpdate() {

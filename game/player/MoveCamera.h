@@ -2,6 +2,7 @@
 #include "common/Vec3.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "game/core/GameFloor.h"
 
 namespace engine::render {
 class Camera;
@@ -21,7 +22,7 @@ public:
     engine::core::Ref<engine::core::Transform> player;  // the point the rig follows
 
     engine::render::Camera* camera() const { return cam_.get(); }
-    // Applies the settings' field of view to the camera (the settings call this).
+    // Applies the live settings' field of view to the camera (on every change of it).
     void UpdateFov();
 
     void Awake() override;
@@ -34,6 +35,7 @@ private:
     common::Vec3 FollowPoint() const;
 
     engine::core::Ref<engine::render::Camera> cam_;
+    game::core::GameFloor::Event<game::core::Setting, const game::core::SettingsValues&>::Subscription settingsSub_;
 };
 
 }  // namespace game::player

@@ -6,15 +6,12 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/levels/Game.h"
-#include "game/levels/UIManger.h"
 #include "game/player/Ease.h"
-#include "game/player/IGrabTool.h"
-#include "game/player/IWeaponHand.h"
-#include "game/settings/GameState.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::player {
 
@@ -32,15 +29,21 @@ void PlayerMovement::Awake() {
     Instance = this;
     rb = GetComponent<engine::physics::Rigidbody>();
     groundLayer_ = world().project().LayerIndex("Ground").value_or(-1);
+    enemyLayer_ = world().project().LayerIndex("Enemy").value_or(-1);
+    floor_ = &game::core::GameFloor::Of(world());
+    floor_->player.Set(*this, *this);
+    // Whatever an earlier player's run left (a won map, a death, a pause) is not ours.
+    floor_->run.NewPlayer();
+    settingsSub_ = floor_->settingsChanged.Listen([this](game::core::Setting which, const game::core::SettingsValues&) {
+        if (which == game::core::Setting::Sensitivity) UpdateSensitivity();
+    });
 }
 
 void PlayerMovement::Start() {
     playerCollider_ = GetComponent<engine::physics::Collider>();
     for (engine::core::Component* c : gameObject().GetComponentsInChildren<engine::core::Component>(true)) {
-        if (!detectWeapons_.get())
-            if (auto* hand = dynamic_cast<IWeaponHand*>(c)) detectWeapons_ = {c, hand};
-        if (!grabTool_.get())
-            if (auto* grab = dynamic_cast<IGrabTool*>(c)) grabTool_ = {c, grab};
+        if (auto* hand = dynamic_cast<IWeaponHand*>(c)) detectWeapons_.SetIfEmpty(*c, *hand);
+        if (auto* grab = dynamic_cast<IGrabTool*>(c)) grabTool_.SetIfEmpty(*c, *grab);
     }
     SetCursorFree(false);
     readyToJump = true;
@@ -55,15 +58,17 @@ void PlayerMovement::Start() {
 
 void PlayerMovement::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (floor_) floor_->player.Clear(*this);
+    settingsSub_.Reset();
 }
 
 void PlayerMovement::Update() {
     UpdateActionMeter();
     MyInput();
+    UpdateTimescale();
     if (dead || RunOver() || paused) return;
     Look();
     DrawGrabbing();
-    UpdateTimescale();
     if (transform().position().y < -200) KillPlayer();
 }
 
@@ -86,9 +91,7 @@ void PlayerMovement::SetCursorFree(bool free) const {
     }
 }
 
-bool PlayerMovement::RunOver() const {
-    return game::levels::Game::Instance && game::levels::Game::Instance->done;
-}
+bool PlayerMovement::RunOver() const { return floor_->run.done || floor_->run.levelOver; }
 
 float PlayerMovement::Speed() const { return rb ? rb->velocity().magnitude() : 0.0f; }
 
@@ -104,7 +107,8 @@ void PlayerMovement::MyInput() {
     jumping = input->GetButton(VirtualButton::Jump);
     crouching = input->GetButton(VirtualButton::Crouch);
 
-    if (input->GetButtonDown(VirtualButton::Cancel)) Pause();
+    // A level controller owns the pause in a level run (its pause screen pauses us).
+    if (input->GetButtonDown(VirtualButton::Cancel) && !floor_->levelController) Pause();
     if (paused) return;
 
     if (input->GetButtonDown(VirtualButton::Crouch)) StartCrouch();
@@ -149,22 +153,24 @@ void PlayerMovement::Look() {
 
 void PlayerMovement::Pause() {
     if (dead) return;
-    auto* ui = game::levels::UIManger::Instance;
     paused = !paused;
+    floor_->run.paused = paused;
     world().time().SetTimeScale(paused ? 0.0f : 1.0f);
-    if (ui) ui->DeadUI(paused);
     SetCursorFree(paused);
+    floor_->pauseToggled.Raise(paused);
 }
 
 void PlayerMovement::UpdateTimescale() {
-    if (RunOver() || paused || dead) return;
+    // A level run that has ended still eases out of the finish's slow motion; its failed
+    // screen pauses the player to hold its own time scale.
+    if (floor_->run.done || paused || dead) return;
     float scale = world().time().timeScale;
     Ease(scale, desiredTimeScale, timeScaleVel, 0.15f, time().deltaTime);
     world().time().SetTimeScale(scale);
 }
 
 void PlayerMovement::UpdateSensitivity() {
-    if (auto* settings = game::settings::GameState::Instance()) sensMultiplier = settings->sensitivity;
+    if (floor_->settings.live) sensMultiplier = floor_->settings.sensitivity;
 }
 
 // ---------------------------------------------------------------- the hand and the grab tool
@@ -178,9 +184,19 @@ void PlayerMovement::GrabObject() {
 }
 
 Vec3 PlayerMovement::HitPoint() {
-    if (IGrabTool* grab = grabTool_.get()) return grab->HitPoint();
     if (!playerCam) return transform().position();
-    return playerCam->position() + playerCam->forward() * 100.0f;
+    const Vec3 origin = playerCam->position();
+    const Vec3 forward = playerCam->forward();
+    auto* physics = world().Get<engine::physics::PhysicsWorld>();
+    if (!physics) return origin + forward * 100.0f;
+    // The query's own order, unsorted: an enemy anywhere along the ray wins, so a shot
+    // at an enemy behind a thin prop still goes to the enemy.
+    const std::vector<engine::physics::RaycastHit> hits =
+        physics->RaycastAll(origin, forward, engine::physics::PhysicsWorld::kInfinity, whatIsHittable);
+    if (hits.empty()) return origin + forward * 100.0f;
+    for (const auto& hit : hits)
+        if (hit.gameObject().layer() == enemyLayer_) return hit.point;
+    return hits.front().point;
 }
 
 Vec3 PlayerMovement::GetGrapplePoint() const {
@@ -232,6 +248,7 @@ KINETIC_TYPE(PlayerMovement, engine::core::Behaviour) {
     t.field("anim", &PlayerMovement::anim);
 
     t.op("UpdateSensitivity", &PlayerMovement::UpdateSensitivity);
+    t.op("Pause", &PlayerMovement::Pause);
     t.op("Explode", &PlayerMovement::Explode);
     t.op("KillPlayer", &PlayerMovement::KillPlayer);
     t.op("Respawn", &PlayerMovement::Respawn);

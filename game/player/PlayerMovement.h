@@ -5,6 +5,10 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "game/core/GameFloor.h"
+#include "game/core/IGrabTool.h"
+#include "game/core/IPlayer.h"
+#include "game/core/IWeaponHand.h"
 
 namespace engine::anim {
 class Animator;
@@ -20,8 +24,8 @@ class ParticleSystem;
 
 namespace game::player {
 
-class IGrabTool;
-class IWeaponHand;
+using game::core::IGrabTool;
+using game::core::IWeaponHand;
 
 // The first-person player body: reads the input rig, turns the camera pivot, and drives
 // the rigid body through force-based walking, jumps, the crouch-slide and wall running.
@@ -34,21 +38,22 @@ class IWeaponHand;
 // over (Game::done: no input, looking or movement, but the wall-run forces still act).
 // A scene without a Game counts as "not done, not playing".
 //
-// Seams to the parts that arrive with the combat work:
-//  - the weapon hand (IWeaponHand) and the grab tool / aim point (IGrabTool), found at
-//    Start among the player object's descendants and used only when present;
-//  - killing an enemy by flying or sliding into it: a contact beginning with an object on
-//    the "Enemy" layer is where that check hooks in (OnCollisionEnter, not overridden yet);
-//  - death in a level with a level play controller (it shows the failed dialog); until
-//    there is one, death shows the time-trial dead panel and stops the stopwatch.
-class PlayerMovement final : public engine::core::Behaviour {
+// It meets the rest of the game through the game floor (game/core): it serves IPlayer
+// while it lives, reads the run state and the live settings, announces its pause and
+// its death (a level controller, where the level has one, is handed the death), and
+// uses the weapon hand (IWeaponHand) and the grab tool (IGrabTool) found at Start among
+// the player object's descendants, only when present. A contact that begins with an
+// object on the "Enemy" layer kills that enemy (IKillable on its root) when the body
+// slides or flies into it.
+class PlayerMovement final : public engine::core::Behaviour, public game::core::IPlayer {
 public:
     using Vec2 = common::Vec2;
     using Vec3 = common::Vec3;
     template <class T>
     using Ref = engine::core::Ref<T>;
 
-    // The live player; set when it is created, cleared when that one is removed.
+    // The live player; set when it is created, cleared when that one is removed. Other
+    // game modules reach it through GameFloor::player (IPlayer).
     static PlayerMovement* Instance;
 
     // ---- scene fields ----
@@ -76,23 +81,26 @@ public:
     Ref<engine::anim::Animator> anim;         // gets "run" (float) and "jump" (bool)
 
     // ---- queries ----
-    engine::physics::Rigidbody* GetRb() const { return rb.get(); }
-    Vec3 GetVelocity() const;
+    engine::core::GameObject& playerObject() override { return gameObject(); }
+    engine::physics::Rigidbody* GetRb() const override { return rb.get(); }
+    Vec3 GetVelocity() const override;
     float GetFallSpeed() const;
     // Velocity split along the look axes: x sideways, y forward (full speed, vertical
     // part included, distributed by the horizontal heading).
     Vec2 FindVelRelativeToLook() const;
     Vec3 GetGrapplePoint() const;
-    engine::physics::Collider* GetPlayerCollider() const { return playerCollider_.get(); }
-    engine::core::Transform* GetPlayerCamTransform() const { return playerCam.get(); }
+    engine::physics::Collider* GetPlayerCollider() const override { return playerCollider_.get(); }
+    engine::core::Transform* GetPlayerCamTransform() const override { return playerCam.get(); }
     float GetRecoil() const;
-    bool IsCrouching() const { return crouching; }
-    bool HasGun() const;
-    bool IsDead() const { return dead; }
+    bool IsCrouching() const override { return crouching; }
+    bool IsGrounded() const override { return grounded; }
+    bool HasGun() const override;
+    bool IsDead() const override { return dead; }
     // The action meter as a low-pass cutoff in Hz (about 1980 at rest, 22000 at speed).
-    float GetActionMeter() const { return actionMeter * 22000.0f; }
-    // The aim point: the grab tool's answer, or 100 units straight ahead without one.
-    Vec3 HitPoint();
+    float GetActionMeter() const override { return actionMeter * 22000.0f; }
+    // The aim point: along the camera ray against `whatIsHittable`, the first hit on the
+    // "Enemy" layer, else the first hit reported, else 100 units ahead.
+    Vec3 HitPoint() override;
 
     // Surface classes by the angle between world up and a contact normal.
     bool IsFloor(Vec3 normal) const;  // below maxSlopeAngle
@@ -105,11 +113,13 @@ public:
     void UpdateSensitivity();
     // Eases the game into `timescale` for `length` seconds of game time, unless the
     // settings turn slow motion off. A new request replaces a running one.
-    void Slowmo(float timescale, float length);
+    void Slowmo(float timescale, float length) override;
     // An explosion reached the player: no ground braking for 0.1 s.
-    void Explode();
-    void KillPlayer();
-    void Respawn();
+    void Explode() override;
+    void KillPlayer() override;
+    void Respawn() override;
+    // Pauses a running player or resumes a paused one (the pause and Resume buttons).
+    void Pause() override;
 
     // ---- delayed calls (scheduled by name) ----
     void ResetJump() { readyToJump = true; }
@@ -129,6 +139,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    void OnCollisionEnter(const engine::core::Collision& collision) override;
     void OnCollisionStay(const engine::core::Collision& collision) override;
     void OnDestroy() override;
 
@@ -138,7 +149,6 @@ private:
     // Frame cycle.
     void MyInput();
     void Look();
-    void Pause();
     void UpdateTimescale();
     void UpdateActionMeter();
     void DrawGrabbing();
@@ -153,12 +163,14 @@ private:
     void StartWallRun(Vec3 normal);
     void WallRunning();
     void FindWallRunRotation();
+    // Kills a live enemy the body slides or flies into at speed 3 or more.
+    void KillEnemy(const engine::core::Collision& other);
     // Feedback.
     void SpeedLines();
     void FootSteps();
     void PlaySlideSounds() const;
 
-    bool RunOver() const;  // the time-trial map has been won
+    bool RunOver() const;  // the time-trial map has been won, or the level run has ended
     // Locked and hidden while playing; free and visible in pause and death.
     void SetCursorFree(bool free) const;
     float Speed() const;
@@ -195,17 +207,14 @@ private:
     float actionMeter = 0;
     float vel = 0;  // smoothing velocity of actionMeter
 
-    // A component found at Start that serves a seam interface; empty once it is removed.
-    template <class I>
-    struct Seam {
-        Ref<engine::core::Component> owner;
-        I* api = nullptr;
-        I* get() const { return owner ? api : nullptr; }
-    };
-    Seam<IWeaponHand> detectWeapons_;
-    Seam<IGrabTool> grabTool_;
+    // Found at Start; empty once the serving component is removed.
+    game::core::Seam<IWeaponHand> detectWeapons_;
+    game::core::Seam<IGrabTool> grabTool_;
     Ref<engine::physics::Collider> playerCollider_;
     int groundLayer_ = -1;
+    int enemyLayer_ = -1;
+    game::core::GameFloor* floor_ = nullptr;
+    game::core::GameFloor::Event<game::core::Setting, const game::core::SettingsValues&>::Subscription settingsSub_;
 };
 
 }  // namespace game::player

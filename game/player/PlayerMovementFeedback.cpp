@@ -9,13 +9,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/audio/AudioManager.h"
-#include "game/levels/Game.h"
-#include "game/levels/Timer.h"
-#include "game/levels/UIManger.h"
 #include "game/player/Ease.h"
-#include "game/player/IWeaponHand.h"
 #include "game/player/PlayerMovement.h"
-#include "game/settings/GameState.h"
 
 namespace game::player {
 
@@ -25,12 +20,6 @@ namespace {
 
 void PlaySound(const char* name) {
     if (auto* sounds = Audio::AudioManager::Instance) sounds->Play(name);
-}
-
-// 1 with camera shake on, 0 with it off; on when there is no settings state.
-float CameraShakeSetting() {
-    auto* settings = game::settings::GameState::Instance();
-    return settings ? settings->cameraShake : 1.0f;
 }
 
 }  // namespace
@@ -69,7 +58,7 @@ void PlayerMovement::FootSteps() {
 }
 
 void PlayerMovement::Slowmo(float timescale, float length) {
-    if (auto* settings = game::settings::GameState::Instance(); settings && !settings->slowmo) return;
+    if (floor_->settings.live && !floor_->settings.slowmo) return;
     CancelInvoke("ResetSlowmo");
     desiredTimeScale = timescale;
     Invoke("ResetSlowmo", length);
@@ -83,7 +72,7 @@ void PlayerMovement::ResetSlowmo() {
 
 void PlayerMovement::UpdateActionMeter() {
     float target = 0.09f;
-    const bool playing = game::levels::Game::Instance && game::levels::Game::Instance->playing;
+    const bool playing = floor_->run.playing;
     if (Speed() > 15 && !(dead && playing)) target = 1;
     Ease(actionMeter, target, vel, 0.7f, time().deltaTime);
 }
@@ -96,19 +85,20 @@ void PlayerMovement::Explode() {
 void PlayerMovement::KillPlayer() {
     if (RunOver()) return;
     if (auto* shaker = engine::fx::CameraShaker::Main(world()))
-        shaker->ShakeOnce(CameraShakeSetting() * 3, 2, 0.1f, 0.6f);
+        shaker->ShakeOnce(floor_->settings.CameraShakeScale() * 3, 2, 0.1f, 0.6f);
     SetCursorFree(true);
-    // A level play controller takes death over where a level has one (the failed
-    // dialog). A time-trial map has none: the dead panel offers the restart and the
-    // stopwatch stops, so the player is never left stuck.
-    if (auto* ui = game::levels::UIManger::Instance) ui->DeadUI(true);
-    if (auto* timer = game::levels::Timer::Instance) timer->Stop();
+    // A level controller, where the level has one, shows the failed dialog; the death is
+    // announced either way (the time-trial panels and stopwatch listen for it).
+    if (auto* level = floor_->levelController.get()) level->levelFail_CompleteStatusEvent(false);
     dead = true;
+    floor_->run.playerDead = true;
+    floor_->run.paused = false;
     if (rb) rb->SetFreezeRotation(false);  // let the body topple
     if (playerCollider_) playerCollider_->SetMaterial(deadMat);
     if (IWeaponHand* hand = detectWeapons_.get()) hand->Throw(Vec3{});
     paused = false;
     ResetSlowmo();
+    floor_->playerDied.Raise();
 }
 
 }  // namespace game::player

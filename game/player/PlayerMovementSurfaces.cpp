@@ -78,6 +78,29 @@ void PlayerMovement::OnCollisionStay(const engine::core::Collision& collision) {
     }
 }
 
+void PlayerMovement::OnCollisionEnter(const engine::core::Collision& collision) {
+    if (collision.gameObject && collision.gameObject->layer() == enemyLayer_) KillEnemy(collision);
+}
+
+void PlayerMovement::KillEnemy(const engine::core::Collision& other) {
+    if (grounded && !crouching) return;  // walking into an enemy does nothing
+    if (!rb) return;
+    // The velocity the body came in with: the report's relative velocity is taken before
+    // the contact slowed the body down.
+    const Vec3 theirs = other.rigidbody ? other.rigidbody->velocity() : Vec3{};
+    const Vec3 v = theirs - other.relativeVelocity;
+    if (v.magnitude() < 3) return;
+    game::core::IKillable* enemy = game::core::FindKillable(*other.gameObject);
+    if (!enemy || enemy->IsDead()) return;
+    if (!other.contacts.empty())
+        game::core::SpawnEffect(world(), game::core::Effect::enemyHitAudio, other.contacts.front().point);
+    const Vec3 dir = v.normalized();
+    // A slide pushes with the body's momentum; a flying hit always with 250.
+    const Vec3 push = grounded && crouching ? v * (1.2f * 34) : dir * 250.0f;
+    rb->AddForce(dir * 2.0f, engine::physics::ForceMode::Impulse);  // the body keeps going
+    enemy->Kill(push, dir * 2.0f);
+}
+
 void PlayerMovement::StopWall() {
     wallRunning = false;
     onWall = false;

@@ -8,9 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
-#include "game/levels/Game.h"
+#include "game/core/GameFloor.h"
 #include "game/player/Ease.h"
-#include "game/player/PlayerMovement.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::player {
 
@@ -35,14 +35,14 @@ void SlowmoEffect::NewScene(engine::audio::AudioLowPassFilter* lowPass,
 }
 
 void SlowmoEffect::Update() {
-    const auto* run = game::levels::Game::Instance;
-    if (!af_ || !lf_ || !run || !run->playing || !engine::render::Camera::main(world())) return;
+    const auto& floor = game::core::GameFloor::Of(world());
+    if (!af_ || !lf_ || !floor.run.playing || !engine::render::Camera::main(world())) return;
 
     const float t = world().time().timeScale;
     const float alpha = std::clamp((1 - t) * 2, 0.0f, 0.7f);
     if (blackFx) blackFx->color = {1, 1, 1, alpha};
 
-    const PlayerMovement* player = PlayerMovement::Instance;
+    const game::core::IPlayer* player = floor.player.get();
     const float target = t < kSlowThreshold ? kSlowCutoff : (player ? player->GetActionMeter() : kOpenCutoff);
     Ease(frequency_, target, vel_, 0.1f, time().deltaTime);
 

@@ -6,9 +6,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/render/PostProcessVolume.h"
-#include "game/audio/AudioManager.h"
-#include "game/player/MoveCamera.h"
-#include "game/player/PlayerMovement.h"
+#include "game/core/GameFloor.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::settings {
 
@@ -34,51 +33,84 @@ void GameState::Start() {
 }
 
 void GameState::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_ != this) return;
+    instance_ = nullptr;
+    // The readers fall back to their own behaviour without a settings state.
+    game::core::GameFloor::Of(world()).settings = {};
+}
+
+game::core::SettingsValues GameState::Values() const {
+    game::core::SettingsValues v;
+    v.live = true;
+    v.graphics = graphics;
+    v.muted = muted;
+    v.blur = blur;
+    v.shake = shake;
+    v.slowmo = slowmo;
+    v.sensitivity = sensitivity;
+    v.volume = volume;
+    v.music = music;
+    v.fov = fov;
+    v.cameraShake = cameraShake;
+    return v;
+}
+
+void GameState::Publish(game::core::Setting which) {
+    // Before Start this is not yet the scene's settings state: nothing to tell.
+    if (instance_ != this) return;
+    game::core::GameFloor::Of(world()).ChangeSetting(which, Values());
 }
 
 void GameState::SetGraphics(bool b) {
     graphics = b;
     if (ppVolume) ppVolume->SetActive(b);
+    Publish(game::core::Setting::Graphics);
 }
 
 void GameState::SetBlur(bool b) {
     blur = b;
     if (ppBlur) ppBlur->shutterAngle = b ? kStrongBlurShutter : kWeakBlurShutter;
+    Publish(game::core::Setting::Blur);
 }
 
 void GameState::SetShake(bool b) {
     shake = b;
     cameraShake = b ? 1.0f : 0.0f;
+    Publish(game::core::Setting::Shake);
 }
 
-void GameState::SetSlowmo(bool b) { slowmo = b; }
+void GameState::SetSlowmo(bool b) {
+    slowmo = b;
+    Publish(game::core::Setting::Slowmo);
+}
 
 void GameState::SetSensitivity(float s) {
     sensitivity = std::clamp(s, 0.0f, 5.0f);
-    if (auto* player = game::player::PlayerMovement::Instance) player->UpdateSensitivity();
+    Publish(game::core::Setting::Sensitivity);
 }
 
 void GameState::SetMusic(float s) {
     music = std::clamp(s, 0.0f, 1.0f);
     // The music player arrives later; it will take `music` as its multiplier here.
     Log("music saved as: " + FloatText(music));
+    Publish(game::core::Setting::Music);
 }
 
 void GameState::SetVolume(float s) {
     volume = std::clamp(s, 0.0f, 1.0f);
     SetListenerVolume(volume);
+    Publish(game::core::Setting::Volume);
 }
 
 void GameState::SetFov(float f) {
     fov = std::clamp(f, 50.0f, 150.0f);
-    if (auto* rig = game::player::MoveCamera::Instance) rig->UpdateFov();
+    Publish(game::core::Setting::Fov);
 }
 
 void GameState::SetMuted(bool b) {
     muted = b;
     SetListenerVolume(b ? 0.0f : 1.0f);
-    if (auto* registry = Audio::AudioManager::Instance) registry->muted = b;
+    Publish(game::core::Setting::Muted);
 }
 
 void GameState::SetListenerVolume(float v) {

@@ -2,6 +2,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/core/SettingsValues.h"
 
 namespace engine::render {
 class PostProcessVolume;
@@ -10,10 +11,11 @@ class PostProcessVolume;
 namespace game::settings {
 
 // The live settings of a play scene. Each setter stores its value (clamped where it
-// has a range) and applies it at once: post-processing on the `ppVolume` object, the
-// motion-blur shutter angle, the listener volume, the sound registry's mute, the
-// player's look sensitivity and the camera's field of view. Values last as long as
-// the scene object; nothing stores them.
+// has a range), applies what is its own (post-processing on the `ppVolume` object, the
+// motion-blur shutter angle, the listener volume) and publishes the values on the game
+// floor with its changed event, which the player (look sensitivity), the camera rig
+// (field of view) and the sound registry (mute) follow. Values last as long as the
+// scene object; nothing stores them.
 class GameState : public engine::core::Behaviour {
 public:
     // The scene's settings, set before the object's first frame (readers that run
@@ -61,6 +63,9 @@ public:
 
 private:
     void SetListenerVolume(float v);
+    // The floor's copy of these values, and the readers told that `which` changed.
+    void Publish(game::core::Setting which);
+    game::core::SettingsValues Values() const;
 
     static inline GameState* instance_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "engine/services/XmlText.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/settings/StoredKeys.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace game::settings {
 

@@ -219,7 +219,10 @@ Sound RenderSong(const Song& song) {
     for (float& v : mix.samples) v = std::tanh(1.2f * v);
 
     Sound out = song.loop ? SecondPeriod(mix) : mix;
-    if (!song.loop) FadeOut(out, 0.05f);
+    if (!song.loop) {
+        TrimTail(out, -60);
+        FadeOut(out, 0.05f);
+    }
     Normalize(out, song.peak);
     return out;
 }

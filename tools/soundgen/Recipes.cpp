@@ -40,6 +40,7 @@ Sound RenderEffect(const Effect& e) {
     for (const Layer& l : e.layers) length = std::max(length, l.delay + l.duration());
     Sound s(1, length + 0.01);
     Render(e.layers, s);
+    TrimTail(s, -60);
     FadeOut(s, 0.003f);
     Normalize(s, e.peak);
     return s;

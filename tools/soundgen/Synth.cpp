@@ -177,6 +177,18 @@ void Normalize(Sound& s, float peak) {
     for (float& v : s.samples) v *= peak / m;
 }
 
+void TrimTail(Sound& s, float floorDb) {
+    float peak = 0;
+    for (float v : s.samples) peak = std::max(peak, std::abs(v));
+    const float floor = peak * std::pow(10.0f, floorDb / 20);
+    size_t last = 0;
+    for (size_t i = 0; i < s.samples.size(); ++i)
+        if (std::abs(s.samples[i]) > floor) last = i / static_cast<size_t>(s.channels);
+    // A little past the last audible sample, for the fade-out that follows.
+    const size_t keep = std::min(s.frames(), last + 1 + static_cast<size_t>(0.01 * kSampleRate));
+    s.samples.resize(keep * static_cast<size_t>(s.channels));
+}
+
 void FadeOut(Sound& s, float seconds) {
     const size_t n = std::min(s.frames(), static_cast<size_t>(seconds * kSampleRate));
     const size_t start = s.frames() - n;

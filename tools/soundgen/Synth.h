@@ -71,6 +71,9 @@ void Render(const std::vector<Layer>& layers, Sound& out, double offset = 0, flo
 
 // Scales so that the loudest sample has magnitude `peak`.
 void Normalize(Sound& s, float peak);
+// Cuts what follows the last sample above `floorDb` (relative to the peak), keeping
+// 10 ms for a fade: a one-shot ends when it can no longer be heard.
+void TrimTail(Sound& s, float floorDb);
 // Fades the last `seconds` to zero (one-shots end exactly on silence).
 void FadeOut(Sound& s, float seconds);
 // Keeps the second of two periods: whatever rang over from the first period is in it,

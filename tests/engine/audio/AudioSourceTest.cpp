@@ -288,5 +288,68 @@ TEST(ListenerEffectsTest, FiltersFollowTheirFieldsFrameByFrame) {
     EXPECT_NEAR(RmsAbove(Channel(t.Render(0.3f), 0), 8000), open, 0.05 * open);
 }
 
+// A headless world's loopback advances with the frames without mixing: each voice's
+// own clock says where it is, so clips still end on time at their pitch.
+struct ClockedCase {
+    const char* name;
+    float pitch;
+    bool loop;
+    float clipSeconds;
+    float playingAt;  // still playing after this much frame time
+    float endedBy;    // stopped (and its voice free) by this much; 0 for loops
+};
+
+class ClockedPlaybackTest : public ::testing::TestWithParam<ClockedCase> {};
+
+TEST_P(ClockedPlaybackTest, ClipsKeepTheirTimingWithoutAMix) {
+    const ClockedCase& c = GetParam();
+    core::World world({.contentDir = core::DefaultContentDir(), .headless = true});
+    world.log().SetEcho(false);
+    auto& audio = world.AddSubsystem<AudioSystem>(
+        world, AudioOptions{.output = AudioOptions::Output::Loopback, .sampleRate = kRate});
+    auto& s = world.CreateObject("Source").AddComponent<AudioSource>();
+    s.playOnAwake = false;
+    s.SetClip(Sine(440, c.clipSeconds));
+    s.SetPitch(c.pitch);
+    s.SetLoop(c.loop);
+    s.Play();
+    std::vector<float> out(96);
+    EXPECT_FALSE(audio.Render(out)) << "a clocked loopback is never mixed";
+
+    const float dt = 1.0f / 60;
+    float t = 0;
+    const auto runTo = [&](float until) {
+        for (; t + dt / 2 < until; t += dt) world.Step(dt);
+    };
+    runTo(c.playingAt);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_EQ(audio.activeVoiceCount(), 1);
+    const float expected = std::fmod(t * c.pitch, c.clipSeconds);
+    EXPECT_NEAR(s.time(), expected, 0.001f);
+
+    // A paused clip holds its place through frames.
+    s.Pause();
+    runTo(t + 1);
+    EXPECT_NEAR(s.time(), expected, 0.001f);
+    s.UnPause();
+    const float resumed = t;
+    if (c.endedBy > 0) {
+        runTo(resumed + c.endedBy - c.playingAt);
+        EXPECT_FALSE(s.isPlaying());
+        EXPECT_EQ(audio.activeVoiceCount(), 0);
+    } else {
+        runTo(resumed + 2 * c.clipSeconds);
+        EXPECT_TRUE(s.isPlaying());
+        EXPECT_LT(s.time(), c.clipSeconds);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AudioSourceTest, ClockedPlaybackTest,
+                         ::testing::Values(ClockedCase{"OneShotEndsOnTime", 1, false, 0.5f, 0.45f, 0.55f},
+                                           ClockedCase{"DoublePitchEndsInHalfTheTime", 2, false, 1, 0.45f, 0.55f},
+                                           ClockedCase{"HalfPitchTakesTwiceAsLong", 0.5f, false, 0.5f, 0.95f, 1.05f},
+                                           ClockedCase{"LoopWrapsAndPlaysOn", 1, true, 0.3f, 0.7f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace engine::audio

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDistortionFilter.h"
@@ -50,47 +51,127 @@ std::string Bytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(SoundAssetsTest, EveryGameSoundExistsIsAudibleAndShort) {
-    const auto index = ReadIndex(AssetsDir() / "sounds");
-    ASSERT_FALSE(index.empty()) << "no index.txt in " << AssetsDir() / "sounds";
-    for (const char* name : kGameSounds) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(index.contains(name));
-        std::string error;
-        auto clip = AudioClip::Load(SoundPath(name), &error);
-        ASSERT_TRUE(clip) << error;
-        float peak = 0;
-        for (float v : clip->samples()) peak = std::max(peak, std::abs(v));
-        EXPECT_GT(peak, 0.5f);
-        EXPECT_GT(testing::Rms(clip->samples()), 0.01);
-        EXPECT_TRUE(clip->rate() == 44100 || clip->rate() == 48000);
-        const bool music = std::string_view(name).starts_with("Music");
-        if (music) {
-            EXPECT_GE(clip->length(), 8);
-            EXPECT_LE(clip->length(), 16);
-        } else {
-            EXPECT_LE(clip->length(), 4);
-        }
+TEST(SoundAssetsTest, TheIndexListsEveryGameSoundAndNothingElse) {
+    const auto index = ReadIndex(engine::core::DefaultAssetsDir() / "sounds");
+    ASSERT_FALSE(index.empty()) << "no index.txt in " << engine::core::DefaultAssetsDir() / "sounds";
+    for (const char* name : kGameSounds) EXPECT_TRUE(index.contains(name)) << name;
+    for (const auto& [name, loops] : index) {
+        EXPECT_TRUE(std::ranges::count(kGameSounds, std::string_view(name)) == 1) << name << " is not a game sound";
+        EXPECT_TRUE(fs::exists(SoundPath(name))) << name;
+        EXPECT_EQ(loops, std::string_view(name).starts_with("Music") || name == "Wind" || name == "Foley") << name;
     }
-    for (const auto& [name, loops] : index) EXPECT_TRUE(fs::exists(SoundPath(name))) << name;
 }
 
-TEST(SoundAssetsTest, LoopsJoinWithoutAClick) {
-    for (const auto& [name, loops] : ReadIndex(AssetsDir() / "sounds")) {
+// One clip of the set with the measurements its checks share.
+class GameSoundTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const auto index = ReadIndex(engine::core::DefaultAssetsDir() / "sounds");
+        ASSERT_TRUE(index.contains(GetParam()));
+        loops_ = index.at(GetParam());
+        std::string error;
+        clip_ = AudioClip::Load(SoundPath(GetParam()), &error);
+        ASSERT_TRUE(clip_) << error;
+    }
+
+    float Sample(int frame, int channel) const {
+        return clip_->samples()[static_cast<size_t>(frame * clip_->channels() + channel)];
+    }
+
+    // Level of consecutive 10 ms windows of the channels' mean, in dB below the loudest.
+    std::vector<double> WindowLevels() const {
+        const int window = clip_->rate() / 100;
+        std::vector<double> rms;
+        for (int start = 0; start + window <= clip_->frames(); start += window) {
+            double e = 0;
+            for (int i = start; i < start + window; ++i) {
+                double m = 0;
+                for (int c = 0; c < clip_->channels(); ++c) m += Sample(i, c);
+                m /= clip_->channels();
+                e += m * m;
+            }
+            rms.push_back(std::sqrt(e / window));
+        }
+        const double top = *std::ranges::max_element(rms);
+        for (double& r : rms) r = 20 * std::log10(std::max(r, 1e-9) / top);
+        return rms;
+    }
+
+    std::shared_ptr<AudioClip> clip_;
+    bool loops_ = false;
+};
+
+TEST_P(GameSoundTest, IsLoudButNeverClippedAndFitsItsUse) {
+    float peak = 0;
+    for (float v : clip_->samples()) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LE(peak, 0.95f) << "no headroom left for resampling";
+    EXPECT_GT(testing::Rms(clip_->samples()), 0.01);
+    // A clipped mix shows flat tops: a run of samples stuck at the peak. Even a 28 Hz
+    // sine stays within a step of 16-bit of its crest for only a few samples.
+    const int ch = clip_->channels(), longest = clip_->rate() / 1000;
+    for (int c = 0; c < ch; ++c) {
+        int run = 0;
+        for (int i = 0; i < clip_->frames(); ++i) {
+            run = std::abs(Sample(i, c)) >= peak - 2.0f / 32768 ? run + 1 : 0;
+            ASSERT_LT(run, longest) << "flat top at " << i << " on channel " << c;
+        }
+    }
+    EXPECT_TRUE(clip_->rate() == 44100 || clip_->rate() == 48000);
+    if (std::string_view(GetParam()).starts_with("Music")) {
+        EXPECT_GE(clip_->length(), 8);
+        EXPECT_LE(clip_->length(), 16);
+    } else {
+        EXPECT_LE(clip_->length(), 4);
+    }
+}
+
+TEST_P(GameSoundTest, SoundsFromTheFirstMomentWithNoDeadAir) {
+    const auto db = WindowLevels();
+    ASSERT_GE(db.size(), 3u);
+    EXPECT_GT(db.front(), -40) << "starts late";
+    if (loops_) {
+        // A loop is heard for as long as it plays: no window falls away to nothing.
+        for (size_t i = 0; i < db.size(); ++i) ASSERT_GT(db[i], -35) << "quiet at " << i * 10 << " ms";
+        return;
+    }
+    // A one-shot may breathe between its parts, but never falls silent inside itself,
+    // and ends soon after it can no longer be heard, on zero.
+    size_t lastHeard = 0, gap = 0, longestGap = 0;
+    for (size_t i = 0; i < db.size(); ++i) {
+        if (db[i] > -60) lastHeard = i;
+        if (db[i] < -40) {
+            ++gap;
+        } else {
+            longestGap = std::max(longestGap, gap);  // a quiet stretch that sound follows
+            gap = 0;
+        }
+    }
+    EXPECT_LE(longestGap * 10, 200u) << "a silent gap inside the sound (ms)";
+    EXPECT_LE((db.size() - 1 - lastHeard) * 10, 50u) << "dead air at the end (ms)";
+    for (int c = 0; c < clip_->channels(); ++c) {
+        EXPECT_LT(std::abs(Sample(0, c)), 0.02f) << "a click as it starts";
+        EXPECT_LT(std::abs(Sample(clip_->frames() - 1, c)), 0.02f) << "a click as it ends";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundAssetsTest, GameSoundTest, ::testing::ValuesIn(kGameSounds),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(SoundAssetsTest, LoopSeamsStepLikeTheSamplesAroundThem) {
+    for (const auto& [name, loops] : ReadIndex(engine::core::DefaultAssetsDir() / "sounds")) {
         if (!loops) continue;
         SCOPED_TRACE(name);
         auto clip = AudioClip::Load(SoundPath(name));
         ASSERT_TRUE(clip);
-        const int ch = clip->channels(), n = clip->frames();
-        const auto& s = clip->samples();
+        const int ch = clip->channels(), n = clip->frames(), near = clip->rate() / 200;  // 5 ms either side
+        const auto at = [&](int i, int c) { return clip->samples()[static_cast<size_t>(i * ch + c)]; };
         for (int c = 0; c < ch; ++c) {
-            // The step from the last sample back to the first must look like any other
-            // step of the clip, not like an outlier.
-            std::vector<float> steps;
-            for (int i = 1; i < n; ++i) steps.push_back(std::abs(s[i * ch + c] - s[(i - 1) * ch + c]));
-            const size_t p99 = steps.size() * 99 / 100;
-            std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(p99), steps.end());
-            EXPECT_LE(std::abs(s[c] - s[(n - 1) * ch + c]), steps[p99]) << "channel " << c;
+            float neighbours = 0;
+            for (int i = 1; i < near; ++i)
+                neighbours = std::max({neighbours, std::abs(at(i, c) - at(i - 1, c)),
+                                       std::abs(at(n - i, c) - at(n - i - 1, c))});
+            EXPECT_LE(std::abs(at(0, c) - at(n - 1, c)), neighbours) << "channel " << c;
         }
     }
 }
@@ -100,7 +181,7 @@ TEST(SoundAssetsTest, GeneratorWritesTheSameBytesEveryRun) {
     const fs::path a = base / "a", b = base / "b";
     for (const auto& dir : {a, b})
         ASSERT_EQ(std::system((KINETIC_EMULATOR " \"" + std::string(KINETIC_SOUNDGEN) + "\" \"" + dir.string() + "\"").c_str()), 0);
-    const fs::path built = AssetsDir() / "sounds";
+    const fs::path built = engine::core::DefaultAssetsDir() / "sounds";
     int files = 0;
     for (const auto& entry : fs::directory_iterator(a)) {
         const auto file = entry.path().filename();

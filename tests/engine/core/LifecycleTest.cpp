@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "engine/core/Event.h"
 #include "tests/engine/core/Fixture.h"
@@ -178,9 +179,9 @@ TEST(Lifecycle, ComponentLookupsOnObjectChildrenAndParents) {
 }
 
 TEST(Lifecycle, EventsToleratChangesWhileRaised) {
-    Event e;
+    Event<> e;
     int a = 0, b = 0;
-    Event::Connection cb = 0;
+    Event<>::Connection cb = 0;
     auto ca = e.Subscribe([&] {
         ++a;
         e.Unsubscribe(cb);
@@ -192,4 +193,33 @@ TEST(Lifecycle, EventsToleratChangesWhileRaised) {
     EXPECT_EQ(b, 0);  // removed by the first handler before it ran
     e.Unsubscribe(ca);
     EXPECT_EQ(e.count(), 0u);
+}
+
+TEST(Lifecycle, EventSubscriptionsEndWithTheirHandleAndOutliveTheEvent) {
+    Event<int> outlived;
+    Event<int>::Subscription keep;
+    {
+        auto e = std::make_unique<Event<int>>();
+        int sum = 0;
+        {
+            auto sub = e->Listen([&](int v) { sum += v; });
+            e->Raise(3);
+        }
+        e->Raise(4);  // the handle went: not called
+        EXPECT_EQ(sum, 3);
+        keep = e->Listen([&](int v) { sum += v; });
+        EXPECT_TRUE(keep.active());
+    }
+    EXPECT_FALSE(keep.active());  // the event went first: the handle is harmless
+    keep.Reset();
+    // A handler may drop its own subscription while the event is being raised.
+    int calls = 0;
+    Event<int>::Subscription self;
+    self = outlived.Listen([&](int) {
+        ++calls;
+        self.Reset();
+    });
+    outlived.Raise(1);
+    outlived.Raise(1);
+    EXPECT_EQ(calls, 1);
 }

@@ -1,4 +1,5 @@
 #include "tests/engine/core/Probe.h"
+#include "engine/core/FieldCodecs.h"
 
 KINETIC_ENUM(coretest::Mood, {coretest::Mood::Calm, "Calm"}, {coretest::Mood::Angry, "Angry"})
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/SceneLoader.h"
 #include "tests/engine/core/Fixture.h"
 
 using namespace engine::core;
@@ -114,7 +116,7 @@ TEST_P(BadContent, IsRefusedWithFileObjectPathAndField) {
     auto w = MakeWorld();
     const auto& c = GetParam();
     try {
-        w->scenes().LoadNowFromJson(Json::parse(c.json), "Bad", "scenes/Bad.json");
+        w->scenes().LoadNowFromJson(*ParseJson(c.json, "scenes/Bad.json"), "Bad", "scenes/Bad.json");
         FAIL() << c.what << " was accepted";
     } catch (const ContentError& e) {
         const std::string msg = e.what();
@@ -129,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"unknown type", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})", "A: unknown component type \"Nope\""},
         BadCase{"unknown field", R"({"objects":[{"name":"A","components":[{"type":"Probe","speeed":1}]}]})", "A: Probe.speeed: unknown field"},
-        BadCase{"wrong value type", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Probe","count":"three"}]}]}]})", "A/B: Probe.count: expected integer"},
+        BadCase{"wrong value type", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Probe","count":"three"}]}]}]})", "A/B: Probe.count: expected a whole number"},
         BadCase{"bad vector", R"({"objects":[{"name":"A","position":[1,2]}]})", "A: position"},
         BadCase{"unknown reference", R"({"objects":[{"name":"A","components":[{"type":"Probe","friend":"#ghost"}]}]})", "Probe.friend: no object or component with id \"ghost\""},
         BadCase{"reference of the wrong type", R"({"objects":[{"name":"A","id":"a"},{"name":"B","components":[{"type":"Probe","friendProbe":"#a"}]}]})", "B: Probe.friendProbe"},
@@ -139,7 +141,50 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"missing template", R"({"objects":[{"prefab":"Nothing"}]})", "unknown template \"Nothing\""},
         BadCase{"unknown object key", R"({"objects":[{"name":"A","colour":1}]})", "A: unknown key \"colour\""},
         BadCase{"duplicate id", R"({"objects":[{"name":"A","id":"x"},{"name":"B","id":"x"}]})", "used twice"},
-        BadCase{"bad override", R"({"objects":[{"prefab":"Ball","overrides":{"Tip/Probe.nope":1}}]})", "overrides.Tip/Probe.nope"}));
+        BadCase{"bad override", R"({"objects":[{"prefab":"Ball","overrides":{"Tip/Probe.nope":1}}]})", "overrides.Tip/Probe.nope"},
+        // Numbers: what JSON cannot hold, and what the field's type cannot.
+        BadCase{"a number JSON cannot hold", R"({"objects":[
+            {"name":"A","position":[0,-1e400,0]}]})", "not valid JSON at line 2: number overflow parsing '-1e400'"},
+        BadCase{"a float beyond float", R"({"objects":[{"name":"A","components":[{"type":"Probe","speed":1e39}]}]})", "A: Probe.speed: 1e+39 is out of range"},
+        BadCase{"a vector element beyond float", R"({"objects":[{"name":"A","scale":[1,-3e38,1e39]}]})", "A: scale: [2]: 1e+39 is out of range"},
+        BadCase{"an int that would wrap", R"({"objects":[{"name":"A","components":[{"type":"Probe","count":18446744073709551615}]}]})", "A: Probe.count: 18446744073709551615 is out of range"},
+        BadCase{"an int beyond int", R"({"objects":[{"name":"A","components":[{"type":"Probe","count":-2147483649}]}]})", "A: Probe.count: -2147483649 is out of range"},
+        BadCase{"a layer number that would wrap", R"({"objects":[{"name":"A","layer":4294967299}]})", "A: layer: 4294967299 is out of range (0..31)"},
+        BadCase{"a negative layer mask", R"({"objects":[{"name":"A","components":[{"type":"Probe","mask":-1}]}]})", "A: Probe.mask: -1 is out of range"},
+        BadCase{"a list element of the wrong type", R"({"objects":[{"name":"A","components":[{"type":"Probe","numbers":[1,"x"]}]}]})", "A: Probe.numbers: [1]: expected a number"},
+        // Values of the wrong type where names belong.
+        BadCase{"a name that is a number", R"({"objects":[{"name":5}]})", "name: expected a string"},
+        BadCase{"a template name that is a number", R"({"objects":[{"prefab":7}]})", "prefab: expected a template name"},
+        BadCase{"a tag that is a list", R"({"objects":[{"name":"A","tag":["Player"]}]})", "A: tag: expected a string"},
+        BadCase{"a component type that is a number", R"({"objects":[{"name":"A","components":[{"type":3}]}]})", "A: components: each entry needs a \"type\""},
+        BadCase{"a scene that is a list", R"([1,2])", "(top): a scene is an object"}));
+
+// A document nested beyond the limits is refused before anything recurses through it.
+TEST(Scenes, DeepNestingIsRefusedWithAMessage) {
+    auto w = MakeWorld();
+    std::string objects = R"({"name":"L"})";
+    for (int i = 0; i < 70; ++i) objects = R"({"name":"L","children":[)" + objects + "]}";
+    try {
+        w->scenes().LoadNowFromJson(*ParseJson(R"({"objects":[)" + objects + "]}", "scenes/Deep.json"), "Deep", "scenes/Deep.json");
+        FAIL() << "70 levels of objects were accepted";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("scenes/Deep.json: L/L/L"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("objects nest deeper than 64 levels"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(w->objects().empty());
+
+    const std::string lists = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_THROW(
+        {
+            try {
+                ParseJson(lists, "scenes/Lists.json");
+            } catch (const ContentError& e) {
+                EXPECT_STREQ(e.what(), "scenes/Lists.json: nests deeper than 256 levels");
+                throw;
+            }
+        },
+        ContentError);
+}
 
 TEST(Scenes, MissingOrMalformedFilesAreRefused) {
     auto w = MakeWorld();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/core/Fixture.h"
+#include "engine/core/FieldCodecs.h"
 
 using namespace engine::core;
 using coretest::MakeWorld;

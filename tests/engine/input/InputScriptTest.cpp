@@ -25,7 +25,7 @@ TEST(InputScript, ParseErrorsNameTheSourceAndLine) {
         {"2-4 touch down 1 2", "s:1: \"touch\" takes a single frame"},
         {"1 axis Horizontal", "s:1: expected: axis NAME VALUE"},
         {"1 axis Sideways 1", "s:1: unknown axis \"Sideways\""},
-        {"1 axis Horizontal fast", "s:1: expected the axis value as a number"},
+        {"1 axis Horizontal fast", "s:1: expected the axis value as a finite number"},
         {"1 key Banana down", "s:1: unknown key \"Banana\""},
         {"1 key E sideways", "s:1: expected down, up, tap or hold"},
         {"1 mouse 3 down", "s:1: mouse buttons are 0"},
@@ -33,6 +33,17 @@ TEST(InputScript, ParseErrorsNameTheSourceAndLine) {
         {"1 touch poke 5 5", "s:1: expected down, move or up"},
         {"1 look 1 2 3", "s:1: unexpected \"3\""},
         {"1 tap", "s:1: missing a button name"},
+        // Numbers that would poison the player's state, and frames past any run.
+        {"1 axis Horizontal nan", "s:1: expected the axis value as a finite number"},
+        {"1 look inf 0", "s:1: expected the X delta as a finite number"},
+        {"1 look 0 -infinity", "s:1: expected the Y delta as a finite number"},
+        {"1 look 1e39 0", "s:1: expected the X delta as a finite number"},
+        {"1 look 2e6 0", "s:1: expected the X delta as a finite number within ±1000000"},
+        {"1 touch down NaN 5", "s:1: expected the X pixel as a finite number"},
+        {"1 touch move 5 inf", "s:1: expected the Y pixel as a finite number"},
+        {"100000001 press Jump", "s:1: expected a frame as a whole number 0..100000000"},
+        {"0-99999999999999999999 look 0 0", "s:1: expected the last frame as a whole number"},
+        {"1 touch down 1 1 10", "s:1: expected a finger as a whole number 0..9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -90,6 +101,26 @@ TEST(InputScript, LoadReportsAMissingFile) {
     EXPECT_THROW(InputScript::Load("/nonexistent/input.txt"), ContentError);
     const auto path = std::filesystem::temp_directory_path() / "kinetic-input-script-test.txt";
     std::ofstream(path) << "1 tap Jump\n2 quit\n";
-    EXPECT_EQ(InputScript::Load(path).entries().size(), 3u);
+    const auto s = InputScript::Load(path);
+    EXPECT_EQ(s.At(1).size(), 1u);
+    EXPECT_EQ(s.At(2).size(), 2u);  // the tap's release and the quit
     std::filesystem::remove(path);
+    EXPECT_THROW(InputScript::Load(std::filesystem::temp_directory_path()), ContentError);
+}
+
+// A range is one entry: the longest a script may name costs no more than a short one.
+TEST(InputScript, ALongLookRangeIsOneEntryActiveOnEachOfItsFrames) {
+    const auto s = InputScript::Parse("0-99999999 look 1 -2\n5 tap Jump\n3-7 look 0.5 0\n");
+    for (std::int64_t f : {0LL, 99999999LL}) {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(s.At(f).size(), 1u);
+        EXPECT_EQ(s.At(f)[0].action.kind, Kind::Look);
+        EXPECT_FLOAT_EQ(s.At(f)[0].action.y, -2.0f);
+    }
+    EXPECT_TRUE(s.At(100000000).empty());
+    // In file order on a frame several lines share.
+    std::vector<int> lines;
+    for (const auto& e : s.At(5)) lines.push_back(e.line);
+    EXPECT_EQ(lines, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(s.At(8).size(), 1u);
 }

@@ -1,4 +1,5 @@
 #include "engine/core/SceneManager.h"
+#include <nlohmann/json.hpp>
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SpringJoint.h"

@@ -8,6 +8,7 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"

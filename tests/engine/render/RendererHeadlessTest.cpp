@@ -15,7 +15,8 @@ TEST(RendererHeadless, HoldsSettingsWithoutAWindow) {
     auto& r = world.AddSubsystem<Renderer>(world, RendererSettings{.headless = true});
     EXPECT_TRUE(r.headless());
     EXPECT_EQ(r.width(), 0);
-    EXPECT_EQ(r.windowId(), 0u);
+    ASSERT_NE(world.Get<Display>(), nullptr);
+    EXPECT_FALSE(world.Get<Display>()->hasWindow());
     EXPECT_EQ(r.qualityLevel(), world.project().defaultQuality);
     r.SetQualityLevel(3);
     EXPECT_EQ(r.quality().name, world.project().quality.back().name);

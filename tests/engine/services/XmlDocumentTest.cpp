@@ -73,3 +73,26 @@ TEST(XmlDocument, WritesNoEncodingWhenNoneIsDeclared) {
     EXPECT_EQ(doc.Write(), "<?xml version=\"1.0\"?>\n<a>x</a>");
     EXPECT_EQ(XmlDocument::Parse(doc.Write())->encoding, "");
 }
+
+// Whitespace a reader folds or drops travels as character references, so a record
+// survives any number of reads and writes.
+TEST(XmlDocument, WhitespaceWrittenAsCharacterReferencesSurvivesRepeatedReadsAndWrites) {
+    const std::string stored =
+        "<?xml version=\"1.0\"?>\n<r a=\"&#13;&#10;&#9;x\" b=\"&lt;&quot;&amp;\">\n"
+        "  <cr>&#13;</cr>\n  <space>&#32;</space>\n  <crlf>a&#13;&#10;b</crlf>\n"
+        "  <tab>&#9;&#10;</tab>\n  <edges>  x&#13;</edges>\n  <refs>&amp;#13;</refs>\n</r>";
+    const auto first = XmlDocument::Parse(stored);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first->root.Attribute("a"), "\r\n\tx");
+    EXPECT_EQ(first->root.Child("cr")->text, "\r");
+    EXPECT_EQ(first->root.Child("space")->text, " ");
+    EXPECT_EQ(first->root.Child("crlf")->text, "a\r\nb");
+    EXPECT_EQ(first->root.Child("refs")->text, "&#13;");
+    const auto second = XmlDocument::Parse(first->Write());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->root, first->root);
+    const auto third = XmlDocument::Parse(second->Write());
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->root, first->root);
+    EXPECT_EQ(third->Write(), first->Write());
+}

@@ -49,10 +49,14 @@ TEST(UiLayout, AnchoredRectsFollowTheCanvasAtEveryScreenSize) {
     const Case cases[] = {
         {{1280, 720}, "", 1, 1280, 720},
         {{2560, 1440}, "", 2, 1280, 720},
-        // A squarer screen: width and height ratios blended half and half in log space.
-        {{1280, 1024}, "", 1.1925696f, 1073.3124f, 858.6499f},
-        {{1280, 1024}, R"(, "matchWidthOrHeight": 0)", 1, 1280, 1024},
-        {{1280, 1024}, R"(, "matchWidthOrHeight": 1)", 1.4222222f, 900, 720},
+        // Other shapes: the canvas grows past the reference in one direction, never shrinks.
+        {{1280, 1024}, "", 1, 1280, 1024},
+        {{1080, 2400}, "", 0.84375f, 1280, 2844.4443f},
+        {{2400, 1080}, "", 1.5f, 1600, 720},
+        // Matching blends the width and height ratios in log space, and may cut off.
+        {{1280, 1024}, R"(, "screenMatchMode": "MatchWidthOrHeight")", 1.1925696f, 1073.3124f, 858.6499f},
+        {{1280, 1024}, R"(, "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0)", 1, 1280, 1024},
+        {{1280, 1024}, R"(, "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 1)", 1.4222222f, 900, 720},
         {{1920, 1080}, R"(, "scaleMode": "ConstantPixelSize", "scaleFactor": 2)", 2, 960, 540},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "tests/engine/ui/UiProbe.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/core/FieldCodecs.h"
 
 namespace uitest {
 

@@ -39,14 +39,14 @@ TEST(TimeTrialLoop, AMapButtonLoadsTheMapAndStartsTheRunOnThePersistentManagers)
     w.Step();
     Game* game = Game::Instance;
     ASSERT_NE(game, nullptr);
-    EXPECT_FALSE(game->playing);
+    EXPECT_FALSE(game->playing());
     EXPECT_TRUE(game->gameObject().persistent());
 
     w.Tap(340, 320);
     EXPECT_EQ(w.scene(), "Map1");
     EXPECT_EQ(Game::Instance, game);  // the lobby's managers came along
-    EXPECT_TRUE(game->playing);
-    EXPECT_FALSE(game->done);
+    EXPECT_TRUE(game->playing());
+    EXPECT_FALSE(game->done());
     EXPECT_EQ(Shown(), (Panels{true, false, false}));
     w.Step(30);
     EXPECT_GT(Timer::Instance->GetTimer(), 0.4f);
@@ -60,8 +60,8 @@ TEST(TimeTrialLoop, WinningFreezesTheRunAndNextMapWalksTheBuildListBackToTheMain
     w.input->SetCursorVisible(false);
 
     game.Win();
-    EXPECT_FALSE(game.playing);
-    EXPECT_TRUE(game.done);
+    EXPECT_FALSE(game.playing());
+    EXPECT_TRUE(game.done());
     EXPECT_FLOAT_EQ(w.timeScale(), 0.05f);
     EXPECT_FALSE(w.input->cursorLocked());
     EXPECT_TRUE(w.input->cursorVisible());
@@ -71,16 +71,16 @@ TEST(TimeTrialLoop, WinningFreezesTheRunAndNextMapWalksTheBuildListBackToTheMain
     EXPECT_FLOAT_EQ(w.timeScale(), 1);
     w.Step();
     EXPECT_EQ(w.scene(), "Map2");
-    EXPECT_TRUE(game.playing);
-    EXPECT_FALSE(game.done);
+    EXPECT_TRUE(game.playing());
+    EXPECT_FALSE(game.done());
 
     game.Win();
     UIManger::Instance->WinUI(true);
     game.NextMap();  // Map2 is the last scene of the build
     w.Step();
     EXPECT_EQ(w.scene(), "MainMenu");
-    EXPECT_FALSE(game.playing);
-    EXPECT_TRUE(game.done);  // the main menu does not clear it
+    EXPECT_FALSE(game.playing());
+    EXPECT_TRUE(game.done());  // the main menu does not clear it
     EXPECT_FLOAT_EQ(w.timeScale(), 1);
     EXPECT_EQ(Shown(), (Panels{false, false, false}));
 }
@@ -102,7 +102,7 @@ TEST(TimeTrialLoop, RestartReloadsTheActiveSceneByNameAndStartsAgain) {
     EXPECT_EQ(w.scene(), "Map1");
     EXPECT_EQ(w.Find("Litter"), nullptr);
     EXPECT_NE(w.Find("Milk"), nullptr);
-    EXPECT_TRUE(game.playing);
+    EXPECT_TRUE(game.playing());
     EXPECT_EQ(Shown(), (Panels{true, false, false}));
 }
 
@@ -113,7 +113,7 @@ TEST(TimeTrialLoop, AnEmptyMapNameDoesNothing) {
     engine::core::CallOp(*w.world->FindObjectOfType<game::levels::Lobby>(), "LoadMap", std::string());
     w.Step();
     EXPECT_EQ(w.scene(), "TimeTrialLobby");
-    EXPECT_FALSE(Game::Instance->playing);
+    EXPECT_FALSE(Game::Instance->playing());
 }
 
 TEST(TimeTrialLoop, ThePanelButtonsDriveTheLoop) {
@@ -124,13 +124,13 @@ TEST(TimeTrialLoop, ThePanelButtonsDriveTheLoop) {
     UIManger::Instance->WinUI(true);  // as the goal does
     w.Tap(340, 400);                  // "Next map"
     EXPECT_EQ(w.scene(), "Map2");
-    EXPECT_TRUE(game.playing);
+    EXPECT_TRUE(game.playing());
     EXPECT_EQ(Shown(), (Panels{true, false, false}));
 
     UIManger::Instance->DeadUI(true);  // as the player's death or pause does
     w.Tap(790, 400);                   // "Main menu"
     EXPECT_EQ(w.scene(), "MainMenu");
-    EXPECT_FALSE(game.playing);
+    EXPECT_FALSE(game.playing());
     EXPECT_EQ(Shown(), (Panels{false, false, false}));
 }
 

@@ -14,13 +14,13 @@ TEST(Lobby, EachLinkOpensItsConfiguredAddress) {
     levelstest::TimeTrialWorld w;
     w.Load("TimeTrialLobby");
     Lobby& lobby = *w.world->FindObjectOfType<Lobby>();
-    const auto& links = w.world->project().raw["links"];
+    const auto& links = w.world->project().links;
     for (const char* op : {"OpenVideoChannel", "OpenSocialFeed", "OpenSocialPage", "OpenChatInvite",
                            "OpenGameStorePage", "OpenSecondVideoChannel", "OpenSecondSocialFeed"}) {
         SCOPED_TRACE(op);
         ASSERT_TRUE(engine::core::CallOp(lobby, op));
         ASSERT_FALSE(w.opener.opened().empty());
-        EXPECT_EQ(w.opener.opened().back(), links[op].get<std::string>());
+        EXPECT_EQ(w.opener.opened().back(), links.at(op));
     }
     EXPECT_EQ(w.opener.opened().size(), 7u);
 }
@@ -68,8 +68,8 @@ TEST(MainMenu, TheTimeTrialButtonOpensTheLobbyWithoutStartingARun) {
     // "Time trial" sits in the middle of the screen.
     w.Tap(640, 360);
     EXPECT_EQ(w.scene(), "TimeTrialLobby");
-    EXPECT_FALSE(game.playing);
-    EXPECT_FALSE(Game::Instance->playing);
+    EXPECT_FALSE(game.playing());
+    EXPECT_FALSE(Game::Instance->playing());
 }
 
 TEST(PlayUI, PlayLoadsSceneNumberOne) {

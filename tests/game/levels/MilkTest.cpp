@@ -50,8 +50,8 @@ TEST_P(MilkTest, OnlyALivePlayerWinsAndOnlyOnce) {
 
     w.Step(120);
     EXPECT_EQ(w.CountLogged("Player won"), c.wins ? 1 : 0);
-    EXPECT_EQ(game.done, c.wins);
-    EXPECT_EQ(game.playing, !c.wins);
+    EXPECT_EQ(game.done(), c.wins);
+    EXPECT_EQ(game.playing(), !c.wins);
     EXPECT_FLOAT_EQ(w.timeScale(), c.wins ? 0.05f : 1.0f);
     EXPECT_EQ(UIManger::Instance->winUI->activeSelf(), c.wins);
 }
@@ -71,5 +71,5 @@ TEST(Milk, ThePlayerTemplateWinsTheRunByTouchingIt) {
     Game::Instance->StartGame();
     w.Step(120);
     EXPECT_EQ(w.CountLogged("Player won"), 1);
-    EXPECT_TRUE(Game::Instance->done);
+    EXPECT_TRUE(Game::Instance->done());
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The game as `kinetic --headless` runs it (app/Main.cpp): storage, physics, audio, the
 // renderer without a window, input and UI, and a recording URL opener. The settings
-// store lives in a private temporary folder. Shared by the map tests and the map bench
-// (which also measures a frame with the audio mix left out).
+// store lives in a private temporary folder. Shared by the map tests and the map bench.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -51,7 +50,7 @@ inline engine::input::InputScript ShiftedScript(const fs::path& file, std::int64
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(engine::audio::AudioOptions audio = {}) : dataDir_(MakeTempDir()) {
+    HeadlessGame() : dataDir_(MakeTempDir()) {
         world = std::make_unique<engine::core::World>(
             engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true});
         world->log().SetEcho(false);
@@ -59,7 +58,6 @@ public:
         // The same subsystems as the game binary installs.
         engine::setup::EngineOptions options;
         options.dataDir = dataDir_;
-        options.audio = audio;
         input = &engine::setup::InstallEngine(*world, options).input;
         world->Provide<engine::services::UrlOpener>(&opener);
     }

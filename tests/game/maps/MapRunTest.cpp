@@ -75,13 +75,13 @@ TEST_P(MapRun, TheScriptRunsTheMapToTheGoalWithoutFallingOffAndNextMapLeadsOn) {
 
     int frames = 0;
     float lowest = std::numeric_limits<float>::max();
-    for (; frames < GetParam().frameLimit && !Game::Instance->done; ++frames) {
+    for (; frames < GetParam().frameLimit && !Game::Instance->done(); ++frames) {
         world.Step(kScriptDt);
         ASSERT_NE(PlayerMovement::Instance, nullptr) << "frame " << frames;
         lowest = std::min(lowest, PlayerMovement::Instance->transform().position().y);
     }
 
-    EXPECT_TRUE(Game::Instance->done) << "no goal within " << frames << " frames; the player ended at y "
+    EXPECT_TRUE(Game::Instance->done()) << "no goal within " << frames << " frames; the player ended at y "
                                       << PlayerMovement::Instance->transform().position().y;
     EXPECT_GT(lowest, -200) << "fell off the level on the way";
     EXPECT_FALSE(PlayerMovement::Instance->IsDead());
@@ -90,7 +90,7 @@ TEST_P(MapRun, TheScriptRunsTheMapToTheGoalWithoutFallingOffAndNextMapLeadsOn) {
     EXPECT_TRUE(std::regex_match(StopwatchText(), std::regex(R"(\d\d:\d\d:\d\d)"))) << StopwatchText();
     ASSERT_NE(Timer::Instance, nullptr);
     EXPECT_NEAR(Timer::Instance->GetTimer(), frames * kScriptDt, 3 * kScriptDt);
-    EXPECT_FALSE(Game::Instance->playing);
+    EXPECT_FALSE(Game::Instance->playing());
 
     // The win panel's next-map button: the following map of the build list, or the menu.
     ASSERT_TRUE(engine::core::CallOp(*Game::Instance, "NextMap"));
@@ -127,7 +127,7 @@ TEST_P(MapRun, FallingOffTheStartShowsTheDeadPanelAndRestartBeginsAnew) {
     EXPECT_FALSE(PlayerMovement::Instance->IsDead());
     EXPECT_LT((PlayerMovement::Instance->transform().position() - start).magnitude(), 0.5f);
     EXPECT_FALSE(ui->deadUI->activeSelf());
-    EXPECT_TRUE(Game::Instance->playing);
+    EXPECT_TRUE(Game::Instance->playing());
     EXPECT_FALSE(Timer::Instance->stop);
     EXPECT_GT(Timer::Instance->GetTimer(), 0);
 }

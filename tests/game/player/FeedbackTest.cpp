@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioDistortionFilter.h"
 #include "engine/audio/AudioLowPassFilter.h"
@@ -14,8 +15,8 @@
 #include "game/levels/Game.h"
 #include "game/levels/Timer.h"
 #include "game/levels/UIManger.h"
-#include "game/player/IGrabTool.h"
-#include "game/player/IWeaponHand.h"
+#include "game/core/IGrabTool.h"
+#include "game/core/IWeaponHand.h"
 #include "game/player/MoveCamera.h"
 #include "game/player/SlowmoEffect.h"
 #include "game/settings/GameState.h"
@@ -110,7 +111,7 @@ TEST_F(PlayerTest, ActionMeterOpensTheCutoffAboveFifteenUnlessDeadInAPlayedRun) 
                                {16, true, false, 22000}, {16, true, true, 1980},   {16, false, true, 22000}};
     for (const MeterCase& c : cases) {
         Load(Json::array({{{"name", "Game"}, {"components", Json::array({{{"type", "Game"}}})}}}));
-        game::levels::Game::Instance->playing = c.playing;
+        game::levels::Game::Instance->SetPlaying(c.playing);
         Float({0, 50, 0}, {0, 0, c.speed});
         state().dead() = c.dead;
         state().actionMeter() = c.cutoff > 2000 ? 0.09f : 1.0f;  // start from the other end
@@ -134,7 +135,7 @@ TEST_F(PlayerTest, SlowmoEffectTintsMufflesAndDistortsWithTheTimeScale) {
     const EffectCase cases[] = {{1, 0, 1980}, {0.95f, 0.1f, 1980}, {0.89f, 0.22f, 400}, {0.5f, 0.7f, 400}};
     for (const EffectCase& c : cases) {
         Load(Json::array({{{"name", "Game"}, {"components", Json::array({{{"type", "Game"}}})}}}));
-        game::levels::Game::Instance->playing = true;
+        game::levels::Game::Instance->SetPlaying(true);
         Float({0, 50, 0});
         world.time().SetTimeScale(c.timeScale);
         state().desiredTimeScale() = c.timeScale;
@@ -215,7 +216,7 @@ TEST_F(PlayerTest, DeathOnATimeTrialMapShowsTheDeadPanelAndStopsTheStopwatch) {
 
 TEST_F(PlayerTest, NoDeathOnceTheRunIsWon) {
     Load(Json::array({{{"name", "Game"}, {"components", Json::array({{{"type", "Game"}}})}}}));
-    game::levels::Game::Instance->done = true;
+    game::levels::Game::Instance->SetDone(true);
     player->KillPlayer();
     EXPECT_FALSE(player->IsDead());
 }
@@ -263,7 +264,6 @@ struct RecordingHand : engine::core::Component, IWeaponHand {
 struct RecordingGrab : engine::core::Component, IGrabTool {
     int grabs = 0, stops = 0, draws = 0;
     bool holding = false;
-    Vec3 aim{0, 1.75f, 10};
 
     void GrabObject() override {
         ++grabs;
@@ -275,7 +275,6 @@ struct RecordingGrab : engine::core::Component, IGrabTool {
     }
     bool IsGrabbing() const override { return holding; }
     void DrawGrabbing() override { ++draws; }
-    Vec3 HitPoint() override { return aim; }
 };
 
 TEST_F(PlayerTest, WithoutHandOrGrabToolFireAndPickupDoNothingAndAimIsStraightAhead) {
@@ -317,8 +316,9 @@ TEST_F(PlayerTest, WithAGunFireShootsAtTheAimPointAndDropThrowsTowardIt) {
     Frames(6);
     EXPECT_EQ(hand->calls, (std::vector<std::string>{"Shoot", "Shoot", "StopUse", "Pickup", "Throw"}));
     EXPECT_EQ(grab->grabs, 0);
-    EXPECT_TRUE(hand->shotAt == grab->aim) << "the aim point, not a direction";
-    const Vec3 expected = (grab->aim - hand->socket->position()).normalized();
+    const Vec3 aim = player->HitPoint();
+    EXPECT_NEAR((hand->shotAt - aim).magnitude(), 0, 1e-3f) << "the aim point, not a direction";
+    const Vec3 expected = (aim - hand->socket->position()).normalized();
     EXPECT_NEAR((hand->thrownAlong - expected).magnitude(), 0, 1e-3f);
     EXPECT_EQ(player->GetGrapplePoint(), (Vec3{1, 2, 3}));
     EXPECT_EQ(player->GetRecoil(), 0.5f);

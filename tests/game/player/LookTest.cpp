@@ -117,7 +117,7 @@ TEST_F(PlayerTest, AWonRunStopsInputLookingAndMovementButNotTheWallRunForces) {
     Load(engine::core::Json::array(
         {{{"name", "Game"}, {"components", engine::core::Json::array({{{"type", "Game"}}})}}}));
     Float({0, 50, 0});
-    game::levels::Game::Instance->done = true;
+    game::levels::Game::Instance->SetDone(true);
     state().wallRunning() = true;
     state().wallNormalVector() = {-1, 0, 0};
     Script("0 axis Vertical 1\n0 look 5 0\n0 tap Cancel");

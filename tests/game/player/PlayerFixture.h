@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "common/Quat.h"
 #include "common/Vec3.h"

@@ -6,13 +6,13 @@ class GameObject;
 class Transform;
 }  // namespace engine::core
 
-namespace game::player {
+namespace game::core {
 
-// The player's hand, as the player controller drives it: the weapon handler that
-// finds, equips, fires and throws pickups implements this. PlayerMovement looks for it
-// once, at Start, among the components of the player object and its descendants
-// (inactive ones included) and calls it only when one is there; without a hand, "Fire1"
-// goes to the grab tool and the pick-up, drop and weapon queries do nothing.
+// The player's hand, as a player controller drives it: the weapon handler that finds,
+// equips, fires and throws pickups implements this. The controller looks for it once,
+// at Start, among the components of the player object and its descendants (inactive
+// ones included) and calls it only when one is there; without a hand, "Fire1" goes to
+// the grab tool and the pick-up, drop and weapon queries do nothing.
 class IWeaponHand {
 public:
     virtual ~IWeaponHand() = default;
@@ -35,4 +35,4 @@ public:
     virtual engine::core::Transform* weaponPos() const = 0;
 };
 
-}  // namespace game::player
+}  // namespace game::core

@@ -1,13 +1,11 @@
 #pragma once
-#include "common/Vec3.h"
 
-namespace game::player {
+namespace game::core {
 
-// What reaches out from the camera: the aim point that shots and throws go to, and the
-// grab tool that pulls loose bodies on a spring while "Fire1" is held without a gun.
+// The grab tool that pulls loose bodies on a spring while "Fire1" is held without a gun.
 // Found like the weapon hand (IWeaponHand.h), once at Start on the player object or its
-// descendants. Without one, "Fire1" without a gun grabs nothing and the aim point is
-// straight ahead of the camera (see PlayerMovement::HitPoint).
+// descendants. Without one, "Fire1" without a gun grabs nothing. The aim point is the
+// controller's own (it casts the camera ray itself), so it never depends on this tool.
 class IGrabTool {
 public:
     virtual ~IGrabTool() = default;
@@ -19,8 +17,6 @@ public:
     virtual bool IsGrabbing() const = 0;
     // Updates the grab line; called from Update and again from LateUpdate.
     virtual void DrawGrabbing() = 0;
-    // The world point the camera aims at.
-    virtual common::Vec3 HitPoint() = 0;
 };
 
-}  // namespace game::player
+}  // namespace game::core

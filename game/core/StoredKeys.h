@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "common/Assert.h"
+
+// Every key the game keeps in the settings store, in one place. Readers use the store's
+// own default (0, or "" for strings) unless a constant below gives another one.
+namespace game::core::keys {
+
+// Integers.
+inline constexpr std::string_view TotalLevelsUnlocked = "TotalLevelsUnlocked";  // highest unlocked career level
+inline constexpr std::string_view SelectedLevel = "SelectedLevel";              // career level to play
+inline constexpr std::string_view DownTownMode = "DownTownMode";                // 1: career mode chosen
+inline constexpr std::string_view FreeMode = "FreeMode";                        // 2: free mode chosen
+inline constexpr std::string_view CurrentSelectedPlayer = "currentSelectedPlayer";  // character to play
+inline constexpr std::string_view UnlockedPlayerPrefix = "UnlockedPlayer";      // + index: 1 when owned
+inline constexpr std::string_view TotalCoinsEarned = "TotalCoinsEarned";        // coin balance
+inline constexpr std::string_view FirstTimeComing_1 = "FirstTimeComing_1";      // non-zero: balance initialised
+inline constexpr std::string_view NextLevel = "nextlevel";        // 1: menu opens the level selection at once
+inline constexpr std::string_view ComingFromGP = "ComingFromGP";  // 1: a level ran since the menu started
+inline constexpr std::string_view Consent = "Consent";            // 1: advertising consent given
+inline constexpr std::string_view Settings = "Settings";          // graphics quality: 0 low, 1 medium, 2 high
+
+// Floats.
+inline constexpr std::string_view Vol = "Vol";        // master listener volume
+inline constexpr std::string_view SFXVol = "SFXVol";  // sound-effect source volume
+inline constexpr float VolDefault = 1.0f;
+inline constexpr float SFXVolDefault = 1.0f;
+
+// Strings.
+inline constexpr std::string_view Save = "save";  // the settings record (XML)
+// Where an unreadable record is kept when a fresh one replaces it.
+inline constexpr std::string_view SaveUnreadable = "save.unreadable";
+
+// "UnlockedPlayer" followed by the index in decimal: "UnlockedPlayer0", "UnlockedPlayer12".
+inline std::string UnlockedPlayerKey(int index) {
+    KINETIC_ASSERT(index >= 0, "a stored key of the list");
+    return std::string(UnlockedPlayerPrefix) + std::to_string(index);
+}
+
+}  // namespace game::core::keys

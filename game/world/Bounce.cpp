@@ -1,0 +1,10 @@
+#include "engine/core/FieldCodecs.h"
+#include "game/world/Bounce.h"
+
+#include "engine/core/Reflection.h"
+
+namespace game::world {
+
+KINETIC_TYPE(Bounce, engine::core::Behaviour) {}
+
+}  // namespace game::world

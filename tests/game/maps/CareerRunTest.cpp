@@ -1,0 +1,108 @@
+// Every career level played the way the menus start it (career mode, the level chosen in
+// the store), with its recorded input script, headless with real physics. The scripts
+// are the proof that each level can be finished in its time, and the coins each run
+// picks up pin the level's layout: a change that moves a coin off the line shows here.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "engine/core/FieldCodecs.h"
+#include "engine/core/World.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/core/StoredKeys.h"
+#include "game/levels/Coin.h"
+#include "game/levels/GameplayScript_Handler.h"
+#include "game/levels/LevelModel_Handler.h"
+#include "game/levels/TimerScript.h"
+#include "game/player/PlayerMovement.h"
+#include "tests/game/maps/HeadlessGame.h"
+#include "tests/game/support/TestCoinStore.h"
+
+KINETIC_TYPE(testsupport::TestCoinStore, engine::core::Behaviour) {}
+
+namespace mapstest {
+namespace {
+
+namespace keys = game::core::keys;
+using game::levels::GameplayScript_Handler;
+using game::player::PlayerMovement;
+
+struct LevelCase {
+    int level;
+    const char* script;  // in content/scripts/
+    int frameLimit;      // frames to the finish, with room to spare
+    int coins;           // coins the run picks up
+};
+
+std::ostream& operator<<(std::ostream& os, const LevelCase& c) { return os << "level " << c.level; }
+
+const LevelCase kLevels[] = {
+    {0, "career0.txt", 1000, 13},
+    {1, "career1.txt", 900, 12},
+    {2, "career2.txt", 1100, 7},
+    {3, "career3.txt", 900, 8},
+    {4, "career4.txt", 1300, 9},
+};
+
+class CareerRun : public ::testing::TestWithParam<LevelCase> {
+protected:
+    void SetUp() override {
+        auto* store = game.world->Get<engine::storage::SettingsStore>();
+        ASSERT_NE(store, nullptr);
+        store->SetInt(keys::DownTownMode, 1);
+        store->SetInt(keys::FreeMode, 0);
+        store->SetInt(keys::SelectedLevel, GetParam().level);
+        store->SetInt(keys::TotalLevelsUnlocked, GetParam().level);
+        coins = &game.world->CreateObject("CoinStore").AddComponent<testsupport::TestCoinStore>();
+        game.world->DontDestroyOnLoad(coins->gameObject());
+        game.world->scenes().LoadNow("Career");
+    }
+
+    bool Shown(const char* screen) const {
+        auto* o = game.world->Find(std::string("LevelRun/Canvas/") + screen);
+        return o && o->activeSelf();
+    }
+
+    HeadlessGame game;
+    testsupport::TestCoinStore* coins = nullptr;
+};
+
+TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
+    auto& world = *game.world;
+    game.PlayScriptFromNextFrame((engine::core::DefaultContentDir() / "scripts" / GetParam().script).string());
+    world.Step(kScriptDt);
+    auto* controller = GameplayScript_Handler::gsh.get();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->currentLevelModel.get(), nullptr);
+    ASSERT_NE(PlayerMovement::Instance, nullptr);
+    const size_t coinsAtStart = world.FindObjectsOfType<game::levels::Coin>().size();
+
+    int frames = 1;
+    for (; frames < GetParam().frameLimit && !controller->IsLevelOver(); ++frames) world.Step(kScriptDt);
+    ASSERT_TRUE(controller->IsLevelOver()) << "no finish within " << frames << " frames; the player ended at "
+                                           << PlayerMovement::Instance->transform().position().z;
+    EXPECT_TRUE(world.log().Contains("Player won"));
+    EXPECT_FALSE(PlayerMovement::Instance->IsDead());
+    EXPECT_GT(controller->currentLevelModel->timerScript->time, 0) << "the countdown ran out first";
+
+    for (int i = 0; i < 200 && !Shown("Complete"); ++i) world.Step(kScriptDt);
+    EXPECT_TRUE(Shown("Complete"));
+    EXPECT_FALSE(Shown("Failed"));
+    const int picked = static_cast<int>(coinsAtStart - world.FindObjectsOfType<game::levels::Coin>().size());
+    EXPECT_EQ(picked, GetParam().coins);
+    // The pickups (30 to 39 each) and the level's reward.
+    EXPECT_GE(coins->balance, 30 * picked + coins->reward);
+    EXPECT_LE(coins->balance, 39 * picked + coins->reward);
+    auto* store = world.Get<engine::storage::SettingsStore>();
+    const int last = static_cast<int>(controller->Levels.size()) - 1;
+    EXPECT_EQ(store->GetInt(keys::TotalLevelsUnlocked), std::min(GetParam().level + 1, last));
+}
+
+INSTANTIATE_TEST_SUITE_P(Career, CareerRun, ::testing::ValuesIn(kLevels),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
+
+}  // namespace
+}  // namespace mapstest
