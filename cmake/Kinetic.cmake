@@ -79,6 +79,18 @@ function(kinetic_test)
   # Tests find content and assets as the game does (build/share/kinetic); only test
   # programs know the source tree, for fixtures that live beside them.
   target_compile_definitions(${T_NAME} PRIVATE KINETIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Text needs the baked UI font.
+  add_dependencies(${T_NAME} font_assets)
+  if(KINETIC_SANITIZE)
+    # Programs that open a window load the GL driver, whose own leaks show up without
+    # names: the leak check covers the headless programs.
+    set(env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    if(T_XVFB)
+      list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
+  endif()
 endfunction()
 
 # Adds each immediate sub-folder that has a CMakeLists.txt, in name order.

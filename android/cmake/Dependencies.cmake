@@ -123,6 +123,3 @@ if(NOT TARGET PkgConfig::EPOXY)
   endif()
   kinetic_alias(PkgConfig::EPOXY kinetic_gles)
 endif()
-
-# Read from the unpacked files at run time (android/native/AndroidMain.cpp sets the folder).
-set(KINETIC_FONT "fonts/DejaVuSans.ttf")

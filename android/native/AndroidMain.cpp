@@ -1,9 +1,8 @@
 // The entry SDL's Java activity calls on its game thread. KineticActivity has copied the
-// game's files (content, synthesised sounds, the UI font) out of the APK's assets into
+// game's files (content, synthesised sounds, the baked UI font) out of the APK's assets into
 // files/game/ of the app's private storage; the game reads them from there like from a
 // desktop install, and keeps its settings store in files/kinetic/.
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +24,5 @@ extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char* a
     setenv("KINETIC_CONTENT", (root + "/content").c_str(), 1);
     setenv("KINETIC_ASSETS", (root + "/assets").c_str(), 1);
     setenv("XDG_DATA_HOME", files, 1);  // the settings store: files/kinetic
-    // The font path is relative to this folder (KINETIC_FONT in android/cmake).
-    if (chdir(root.c_str()) != 0) {
-        std::perror(root.c_str());
-        return 1;
-    }
     return KineticMain(argc, argv);
 }

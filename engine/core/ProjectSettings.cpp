@@ -234,22 +234,12 @@ void ReadAds(const Entry& e, ProjectSettings& p) {
     }
 }
 
-}  // namespace
-
-const PublisherAccount* AdsSettings::Account(int number) const {
-    for (const PublisherAccount& a : accounts)
-        if (a.number == number) return &a;
-    return nullptr;
-}
-
-ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) {
-    const auto doc = ReadJsonFile(file);
-    const std::string name = file.string();
-    const Entry top{name, "(top)", *doc};
+ProjectSettings FromJson(const Json& doc, const std::string& name) {
+    const Entry top{name, "(top)", doc};
     top.ExpectObject("an object");
     top.OnlyKeys({"buildList", "layers", "tags", "collisionMatrix", "physics", "quality", "input", "links",
                   "navigation", "ads"});
-    const Entry root{name, "", *doc};
+    const Entry root{name, "", doc};
     ProjectSettings p;
     root.Names("buildList", p.buildList);
     if (root.Has("layers")) ReadLayers(root.At("layers"), p);
@@ -262,6 +252,20 @@ ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) {
     if (root.Has("navigation")) ReadNavigation(root.At("navigation"), p);
     if (root.Has("ads")) ReadAds(root.At("ads"), p);
     return p;
+}
+
+}  // namespace
+
+const PublisherAccount* AdsSettings::Account(int number) const {
+    for (const PublisherAccount& a : accounts)
+        if (a.number == number) return &a;
+    return nullptr;
+}
+
+ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) { return FromJson(*ReadJsonFile(file), file.string()); }
+
+ProjectSettings ProjectSettings::Parse(const std::string& text, const std::string& name) {
+    return FromJson(*ParseJson(text, name), name);
 }
 
 ProjectSettings ProjectSettings::ForContent(const std::filesystem::path& contentDir) {

@@ -72,6 +72,8 @@ struct ProjectSettings {
     // Throws ContentError naming the file and the entry at fault (a missing file too).
     // Every number must lie in its sane range (the fixed step within 0.001..0.1 s ...).
     static ProjectSettings Load(const std::filesystem::path& file);
+    // The same for text in memory; `name` stands for the file in messages.
+    static ProjectSettings Parse(const std::string& text, const std::string& name);
     // The project of a content folder: its project.json, which must exist; the built-in
     // defaults only when no folder is given (tests that build their world in code).
     static ProjectSettings ForContent(const std::filesystem::path& contentDir);

@@ -166,6 +166,7 @@ void Renderer::OnFrameEnd(core::World&) {
 void Renderer::OnSceneLoaded(core::World&) {
     // A new scene is a cut, not a camera move: no blur across it.
     impl_->previousViewProj.reset();
+    if (impl_->gpu) impl_->UploadScene();
 }
 
 void Renderer::Impl::WriteScreenshot(const std::filesystem::path& file) {

@@ -25,14 +25,19 @@ bool Invisible(const char* driver) {
 
 constexpr const char* kNoDisplay = "no display: run with --headless, or set DISPLAY";
 
-}  // namespace
-
-Window::Window(const RendererSettings& s) {
+// Opens SDL's video on a driver that shows something.
+void OpenVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw RendererError(std::string(kNoDisplay) + " (" + SdlError() + ")");
     if (Invisible(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw RendererError(kNoDisplay);
     }
+}
+
+}  // namespace
+
+Window::Window(const RendererSettings& s) {
+    OpenVideo();
     // Phones hold the game sideways; desktops ignore this.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
 #ifdef __ANDROID__

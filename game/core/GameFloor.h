@@ -49,6 +49,11 @@ public:
     Seam<ICoinStore> coinStore;             // the coin balance's gatekeeper
     Seam<IAds> ads;                         // the ad manager
 
+    // Leaving the game (focus lost, the window minimised, a phone's surface taken away)
+    // pauses a run the live player is playing; coming back leaves it paused, with the
+    // pause panel up, until the player resumes.
+    engine::core::Event<>::Subscription backgroundPause;
+
     // Stores a changed setting and tells the readers.
     void ChangeSetting(Setting which, const SettingsValues& values) {
         settings = values;

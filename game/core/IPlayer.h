@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Vec2.h"
 #include "common/Vec3.h"
 
 namespace engine::core {
@@ -45,6 +46,13 @@ public:
     // The world point the camera aims at.
     virtual common::Vec3 HitPoint() = 0;
     virtual bool HasGun() const = 0;
+    // What the held-gun rig follows: the velocity split along the look axes (x sideways,
+    // y forward), the vertical speed, the held pickup's recoil (0 with an empty hand) and
+    // the grappling hook's anchor (zero unless a grappler is held and attached).
+    virtual common::Vec2 FindVelRelativeToLook() const = 0;
+    virtual float GetFallSpeed() const = 0;
+    virtual float GetRecoil() const = 0;
+    virtual common::Vec3 GetGrapplePoint() const = 0;
 };
 
 }  // namespace game::core

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/audio/AudioManager.h"
+#include "game/player/LookRelative.h"
 #include "game/player/PlayerMovement.h"
 
 namespace game::player {
@@ -69,13 +70,7 @@ void PlayerMovement::Movement() {
 
 Vec2 PlayerMovement::FindVelRelativeToLook() const {
     if (!rb || !orientation) return {};
-    const Vec3 v = rb->velocity();
-    const float lookAngle = orientation->eulerAngles().y;
-    const float moveAngle = std::atan2(v.x, v.z) * common::Rad2Deg;
-    const float u = common::DeltaAngle(lookAngle, moveAngle);
-    const float w = 90 - u;
-    const float magnitude = v.magnitude();
-    return {magnitude * std::cos(w * common::Deg2Rad), magnitude * std::cos(u * common::Deg2Rad)};
+    return VelocityRelativeToLook(rb->velocity(), orientation->eulerAngles().y);
 }
 
 void PlayerMovement::CounterMovement(float inputX, float inputY, Vec2 mag) {

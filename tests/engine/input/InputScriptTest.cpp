@@ -87,7 +87,7 @@ TEST(InputScript, RangesAndTapsExpandToDownAndUpFrames) {
     EXPECT_FALSE(s.At(60)[0].action.hasPosition);
     EXPECT_EQ(s.At(61)[0].action.index, 0);
     EXPECT_TRUE(s.At(61)[0].action.hasPosition);
-    const auto& down = s.At(62)[0].action;
+    const auto down = s.At(62)[0].action;  // At gives a fresh list: keep a copy
     EXPECT_EQ(down.index, 3);
     EXPECT_FLOAT_EQ(down.x, 1.5f);
     EXPECT_FLOAT_EQ(down.y, 2.5f);

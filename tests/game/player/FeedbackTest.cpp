@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/player/GrabTool.h"
 #include "engine/ui/Image.h"
 #include "game/levels/Game.h"
 #include "game/levels/Timer.h"
@@ -20,6 +21,7 @@
 #include "game/player/MoveCamera.h"
 #include "game/player/SlowmoEffect.h"
 #include "game/settings/GameState.h"
+#include "game/player/GrabTool.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace game::player {
@@ -292,6 +294,8 @@ TEST_F(PlayerTest, FireWithoutAGunGrabsAndReleasingStopsUseAndGrab) {
     RecordingGrab* grab = nullptr;
     Load(Json::array({Floor()}), {}, [&](engine::core::GameObject& go) {
         hand = &go.AddComponent<RecordingHand>();
+        // In place of the template's own grab tool.
+        world.DestroyImmediate(*go.GetComponent<GrabTool>());
         grab = &go.AddComponent<RecordingGrab>();
     });
     const int drawsPerFrame = grab->draws;
