@@ -79,6 +79,8 @@ function(kinetic_test)
   # Tests find content and assets as the game does (build/share/kinetic); only test
   # programs know the source tree, for fixtures that live beside them.
   target_compile_definitions(${T_NAME} PRIVATE KINETIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Text needs the baked UI font.
+  add_dependencies(${T_NAME} font_assets)
   if(KINETIC_SANITIZE)
     # Programs that open a window load the GL driver, whose own leaks show up without
     # names: the leak check covers the headless programs.

@@ -82,7 +82,7 @@ void MapFrame(benchmark::State& state) {
     state.counters["speed"] = player->GetVelocity().magnitude();
 }
 
-BENCHMARK(MapFrame)->ArgName("geometry")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapFrame)->ArgName("geometry")->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

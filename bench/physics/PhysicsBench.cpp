@@ -41,6 +41,7 @@ struct RawWorld {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         world.getSolverInfo().m_restitutionVelocityThreshold = 2;
+        world.getSolverInfo().m_numIterations = engine::core::ProjectSettings{}.solverIterations;
         Add(floor, 0, {0, -0.5f, 0});
         for (int i = 0; i < boxes; ++i) Add(box, 1, scenes::GridSlot(i, boxes));
         world.stepSimulation(0.02f, 0, 0.02f);

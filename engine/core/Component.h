@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <typeindex>
 
@@ -62,6 +63,7 @@ private:
     bool awoken_ = false;
     bool enabledNotified_ = false;  // OnEnable was sent and OnDisable not yet
     bool destroyed_ = false;
+    size_t registrySlot_ = 0;  // index in the world's list of components of this type
 };
 
 }  // namespace engine::core

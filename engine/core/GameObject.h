@@ -11,6 +11,7 @@
 namespace engine::core {
 
 class World;
+class Behaviour;
 
 // A scene object: name, tag, layer, activation, a transform and components.
 // Owned by its world; remove it with World::Destroy.
@@ -73,6 +74,9 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Its behaviours, in the order they were added; kept on add and remove (contact
+    // dispatch reads it for every report).
+    const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
 private:
     friend class World;
@@ -84,6 +88,7 @@ private:
     World* world_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Behaviour*> behaviours_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // becomes true when the world activates the object

@@ -234,16 +234,6 @@ void ReadAds(const Entry& e, ProjectSettings& p) {
     }
 }
 
-}  // namespace
-
-const PublisherAccount* AdsSettings::Account(int number) const {
-    for (const PublisherAccount& a : accounts)
-        if (a.number == number) return &a;
-    return nullptr;
-}
-
-namespace {
-
 ProjectSettings FromJson(const Json& doc, const std::string& name) {
     const Entry top{name, "(top)", doc};
     top.ExpectObject("an object");
@@ -265,6 +255,12 @@ ProjectSettings FromJson(const Json& doc, const std::string& name) {
 }
 
 }  // namespace
+
+const PublisherAccount* AdsSettings::Account(int number) const {
+    for (const PublisherAccount& a : accounts)
+        if (a.number == number) return &a;
+    return nullptr;
+}
 
 ProjectSettings ProjectSettings::Load(const std::filesystem::path& file) { return FromJson(*ReadJsonFile(file), file.string()); }
 

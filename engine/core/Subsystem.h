@@ -14,6 +14,8 @@ public:
     // Once per fixed step, right after every FixedUpdate: step the simulation and send
     // trigger, then contact callbacks. Time::deltaTime reads the fixed step here.
     virtual void OnFixedStep(World&) {}
+    // After Update and its delayed calls, before LateUpdate (animation poses).
+    virtual void OnAnimate(World&) {}
     // After LateUpdate, before deferred removals (listener pose, UI layout).
     virtual void OnLateFrame(World&) {}
     // Draw the frame.

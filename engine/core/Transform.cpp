@@ -73,6 +73,10 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetLocalPositionAndRotation(parent_ ? parent_->InverseTransformPoint(p) : p,
                                 parent_ ? parent_->rotation().inverse() * q : q);
 }
+void Transform::SetSimulatedPose(Vec3 p, Quat q) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+}
 void Transform::SetForward(Vec3 f) { SetRotation(common::LookRotation(f, Vec3::up())); }
 
 void Transform::Rotate(Vec3 euler, bool worldSpace) {

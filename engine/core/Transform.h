@@ -35,6 +35,9 @@ public:
     void SetRotation(Quat q);
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::fromEuler(e)); }
     void SetPositionAndRotation(Vec3 p, Quat q);
+    // The same without OnTransformChanged to anyone: for the physics layer writing back the
+    // poses it simulated (its own components, the only listeners, ignore those writes).
+    void SetSimulatedPose(Vec3 p, Quat q);
 
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }

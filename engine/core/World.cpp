@@ -43,11 +43,13 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 void World::Adopt(std::vector<std::unique_ptr<GameObject>> staged, const std::vector<GameObject*>& roots) {
     for (auto& o : staged) {
         o->live_ = true;
-        for (auto& c : o->components_)
+        for (auto& c : o->components_) {
+            if (c.get() != &o->transform()) Register(*c);
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 b->loopIndex_ = behaviours_.size();
                 behaviours_.push_back(b);
             }
+        }
         objects_.push_back(std::move(o));
     }
     for (GameObject* r : roots) r->UpdateActiveInHierarchy();
@@ -183,7 +185,21 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 
 // ---------------------------------------------------------------- lifecycle
 
+void World::Register(Component& c) {
+    auto& list = byType_[typeid(c)];
+    c.registrySlot_ = list.size();
+    list.push_back(&c);
+}
+
+void World::Unregister(Component& c) {
+    auto it = byType_.find(typeid(c));
+    if (it == byType_.end() || c.registrySlot_ >= it->second.size() || it->second[c.registrySlot_] != &c) return;
+    it->second[c.registrySlot_] = nullptr;
+    byTypeDirty_ = true;
+}
+
 void World::OnComponentAttached(Component& c) {
+    Register(c);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         b->loopIndex_ = behaviours_.size();
         behaviours_.push_back(b);
@@ -262,9 +278,11 @@ void World::RemoveComponentNow(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) StopRoutines(*b);
     if (c.awoken_) c.OnDestroy();
     c.destroyed_ = true;
+    Unregister(c);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         behaviours_[b->loopIndex_] = nullptr;
         behavioursDirty_ = true;
+        std::erase(c.gameObject().behaviours_, b);
     }
     auto& v = c.gameObject().components_;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &c; });
@@ -306,6 +324,7 @@ void World::RemoveObjectsNow(const std::vector<GameObject*>& roots) {
                 if (c->destroyed_) continue;
                 if (c->awoken_) c->OnDestroy();
                 c->destroyed_ = true;
+                Unregister(*c);
                 if (auto* b = dynamic_cast<Behaviour*>(c)) {
                     behaviours_[b->loopIndex_] = nullptr;
                     behavioursDirty_ = true;
@@ -351,6 +370,13 @@ void World::ProcessDestroys(double now) {
 }
 
 void World::CompactBehaviours() {
+    if (byTypeDirty_) {
+        for (auto& [type, list] : byType_) {
+            std::erase(list, nullptr);
+            for (size_t i = 0; i < list.size(); ++i) list[i]->registrySlot_ = i;
+        }
+        byTypeDirty_ = false;
+    }
     if (!behavioursDirty_) return;
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->loopIndex_ = i;
@@ -542,6 +568,7 @@ void World::Step(float realDeltaSeconds) {
     ProcessDestroys(t.time);
     RunPendingStarts();
 
+    for (auto& s : subsystems_) s->OnAnimate(*this);
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();

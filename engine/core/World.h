@@ -94,6 +94,25 @@ public:
                 for (T* c : o->GetComponents<T>()) out.push_back(c);
         return out;
     }
+    // Live components of exactly type T (not of types derived from it), in the order they
+    // were added: a registry kept on add and remove, for frame code that needs a service
+    // without scanning every object.
+    template <class T>
+    std::vector<T*> ComponentsOfType() const {
+        std::vector<T*> out;
+        if (auto it = byType_.find(typeid(T)); it != byType_.end())
+            for (Component* c : it->second)
+                if (c && !c->destroyed_) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+    // The first of them that is enabled on an active object, or null.
+    template <class T>
+    T* FirstActiveOfType() const {
+        if (auto it = byType_.find(typeid(T)); it != byType_.end())
+            for (Component* c : it->second)
+                if (c && !c->destroyed_ && c->isActiveAndEnabled()) return static_cast<T*>(c);
+        return nullptr;
+    }
     // Every live object, in creation order (children included).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     std::vector<GameObject*> rootObjects() const;
@@ -191,6 +210,8 @@ private:
     void RemoveObjectsNow(const std::vector<GameObject*>& roots);
     void RemoveComponentNow(Component& c);
     void CompactBehaviours();
+    void Register(Component& c);
+    void Unregister(Component& c);
     void UnloadSceneObjects();
 
     WorldConfig config_;
@@ -203,6 +224,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
     bool behavioursDirty_ = false;
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;  // nulls until compacted
+    bool byTypeDirty_ = false;
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Invoke> invokes_;
     bool invokesDirty_ = false;

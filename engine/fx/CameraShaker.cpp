@@ -18,9 +18,7 @@ bool Same(Quat a, Quat b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w
 }  // namespace
 
 CameraShaker* CameraShaker::Main(const core::World& world) {
-    for (CameraShaker* s : world.FindObjectsOfType<CameraShaker>())
-        if (s->isActiveAndEnabled()) return s;
-    return nullptr;
+    return world.FirstActiveOfType<CameraShaker>();
 }
 
 ShakeHandle CameraShaker::ShakeOnce(float magnitude, float roughness, float fadeInTime, float fadeOutTime) {

@@ -37,7 +37,7 @@ void Collider::OnDestroy() {
 }
 
 void Collider::OnTransformChanged() {
-    if (!state_ || state_->world->writingPoses) return;
+    if (!state_) return;
     state_->world->ColliderMoved(*this);
 }
 

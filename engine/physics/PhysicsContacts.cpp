@@ -36,9 +36,9 @@ Rigidbody* BodyOf(const Collider& c) { return c.state() ? c.state()->body : null
 std::vector<Ref<Behaviour>> Receivers(const Collider& c) {
     std::vector<Ref<Behaviour>> out;
     const auto& go = c.gameObject();
-    for (Behaviour* b : go.GetComponents<Behaviour>()) out.emplace_back(b);
+    for (Behaviour* b : go.behaviours()) out.emplace_back(b);
     if (Rigidbody* rb = BodyOf(c); rb && &rb->gameObject() != &go)
-        for (Behaviour* b : rb->gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
+        for (Behaviour* b : rb->gameObject().behaviours()) out.emplace_back(b);
     return out;
 }
 
@@ -97,19 +97,9 @@ void SendTrigger(EventKind kind, const std::vector<Ref<Behaviour>>& to, Collider
 }  // namespace
 
 bool PhysicsWorld::Impl::HasReceivers(Collider& c) {
-    ColliderState& st = *c.state();
-    const auto& own = c.gameObject().components();
-    size_t key = own.size() * 1000003u + reinterpret_cast<size_t>(own.back().get());
-    const Rigidbody* rb = st.body;
-    if (rb && &rb->gameObject() != &c.gameObject()) {
-        const auto& theirs = rb->gameObject().components();
-        key = key * 31 + theirs.size() * 1000003u + reinterpret_cast<size_t>(theirs.back().get());
-    }
-    if (key != st.receiverKey) {
-        st.receiverKey = key;
-        st.hasReceivers = !Receivers(c).empty();
-    }
-    return st.hasReceivers;
+    if (!c.gameObject().behaviours().empty()) return true;
+    const Rigidbody* rb = c.state()->body;
+    return rb && !rb->gameObject().behaviours().empty();
 }
 
 bool PhysicsWorld::Impl::Listened(ObjectOwner& owner, Collider& c) {
@@ -137,6 +127,10 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         const bool trigger =
             (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (!trigger && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) continue;
+        // Most pairs of a busy world have no listener on either side: skip their points.
+        if (!w0->compound && !w1->compound && !w0->colliders.empty() && !w1->colliders.empty() &&
+            !Listened(*w0, *w0->colliders.front()) && !Listened(*w1, *w1->colliders.front()))
+            continue;
         auto& pairs = trigger ? triggers : contacts;
         PairState* pair = nullptr;
         std::uint64_t pairKey = 0;

@@ -88,9 +88,6 @@ struct ColliderState {
     bool dirty = false;         // placement must be redone at the next flush
     bool shapeDirty = true;     // the shape must be rebuilt
     int ignoreCount = 0;        // ignored pairs involving this collider (a hint: 0 means none)
-    // Cached "has behaviours to call" answer and the component lists it was computed for.
-    size_t receiverKey = ~size_t{0};
-    bool hasReceivers = false;
 };
 
 struct BodyState {
@@ -194,7 +191,6 @@ struct PhysicsWorld::Impl {
     std::unordered_map<std::uint64_t, PairState> contacts, triggers;
     std::vector<ContactSample> samples;
     std::uint64_t stepIndex = 0;
-    bool writingPoses = false;  // the physics layer itself moves transforms
     bool unloading = false;
     bool renderPosesShown = false;
     // Many objects inserted one by one leave a lopsided broadphase tree; it is rebuilt

@@ -108,10 +108,7 @@ void PhysicsWorld::Impl::StepJoints(float dt) {
 }
 
 void PhysicsWorld::Impl::SetTransformPose(Rigidbody& rb, const btTransform& pose) {
-    const bool was = writingPoses;
-    writingPoses = true;
-    rb.transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-    writingPoses = was;
+    rb.transform().SetSimulatedPose(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
 }
 
 void PhysicsWorld::Impl::WritePoses() {

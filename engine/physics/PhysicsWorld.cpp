@@ -264,6 +264,7 @@ PhysicsWorld::Impl::Impl(engine::core::World& w, PhysicsWorld& s)
     dynamics.setForceUpdateAllAabbs(false);
     btContactSolverInfo& info = dynamics.getSolverInfo();
     info.m_restitutionVelocityThreshold = project.bounceThreshold;
+    info.m_numIterations = std::max(1, project.solverIterations);
     filter = std::make_unique<PairFilter>(*this);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     // Bullet's hooks are process-wide; every world installs the same functions, which
@@ -849,11 +850,21 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
         MarkDirty(*st.body);
         return;
     }
+    const int child = static_cast<int>(it - owned.begin());
     btTransform built = btTransform::getIdentity();
-    if (bs->owner.compound) built = bs->compound->getChildTransform(static_cast<int>(it - owned.begin()));
-    if ((built.getOrigin() - local.getOrigin()).length2() > 1e-10f ||
-        std::fabs(std::fabs(built.getRotation().dot(local.getRotation())) - 1.0f) > 1e-6f)
-        MarkDirty(*st.body);
+    if (bs->owner.compound) built = bs->compound->getChildTransform(child);
+    if ((built.getOrigin() - local.getOrigin()).length2() <= 1e-10f &&
+        std::fabs(std::fabs(built.getRotation().dot(local.getRotation())) - 1.0f) <= 1e-6f)
+        return;
+    if (!bs->owner.compound) {
+        MarkDirty(*st.body);  // a single shape off the body's origin becomes a compound
+        return;
+    }
+    // An animated limb of a compound body (a living enemy's): moved in place, every frame,
+    // without taking the body out of the world.
+    bs->compound->updateChildTransform(child, local, true);
+    if (!st.body->isKinematic()) UpdateMassProperties(*st.body);
+    if (bs->inWorld) dynamics.updateSingleAabb(bs->body.get());
 }
 
 }  // namespace engine::physics

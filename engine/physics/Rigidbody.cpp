@@ -47,7 +47,7 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::OnTransformChanged() {
-    if (!state_ || state_->world->writingPoses) return;
+    if (!state_) return;
     state_->world->Teleport(*this);
 }
 

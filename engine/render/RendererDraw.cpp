@@ -202,6 +202,27 @@ GLuint Renderer::Impl::Bind(const std::shared_ptr<Texture>& tex) {
     return gt.texture.id();
 }
 
+void Renderer::Impl::UploadScene() {
+    // Everything the scene shows from its first frame goes to the GPU now, while the
+    // load is under way, instead of stalling that frame: meshes, and textures with their
+    // mip chains. What appears later (spawned objects) still uploads as it is first drawn.
+    for (const MeshRenderer* mr : meshRenderers) {
+        if (mr->sharedMesh) Upload(mr->sharedMesh.shared());
+        Bind(MaterialOf(*mr).mainTexture.shared());
+    }
+    auto textureOf = [](const core::AssetRef<Material>& m, const std::shared_ptr<Material>& fallback) {
+        return (m ? m.shared() : fallback)->mainTexture.shared();
+    };
+    for (const LineRenderer* lr : lines) Bind(textureOf(lr->material, defaultSprite));
+    for (const TrailRenderer* tr : trails) Bind(textureOf(tr->material, defaultSprite));
+    for (const ParticleSystem* ps : particleSystems) Bind(textureOf(ps->material, defaultParticle));
+    for (const SpriteRenderer* sr : sprites)
+        Bind(sr->sprite ? sr->sprite.shared() : textureOf(sr->material, defaultSprite));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // Hand the uploads to the driver now rather than with the first frame's draws.
+    glFlush();
+}
+
 void Renderer::Impl::SweepCaches() {
     std::erase_if(gpu->meshes, [](const auto& e) { return e.second.source.expired(); });
     std::erase_if(gpu->textures, [](const auto& e) { return e.second.source.expired(); });

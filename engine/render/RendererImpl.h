@@ -182,6 +182,7 @@ struct Renderer::Impl {
     void DrawSky(const Matrix4x4& viewProj, const SceneLook& look);
     void DrawPost(const Camera* main);
     void SweepCaches();
+    void UploadScene();
 };
 
 }  // namespace engine::render

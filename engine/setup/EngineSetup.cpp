@@ -38,12 +38,13 @@ EngineParts InstallEngine(core::World& world, const EngineOptions& options) {
     display.resized().Subscribe([&storage, &display] { Remember(storage.store(), display); });
     auto& physics = world.AddSubsystem<physics::PhysicsWorld>(world);
     auto& navigation = world.AddSubsystem<nav::Navigation>(world);
+    auto& animation = world.AddSubsystem<anim::AnimationSystem>();
     auto& audio = world.AddSubsystem<audio::AudioSystem>(world, options.audio);
     auto& renderer = world.AddSubsystem<render::Renderer>(world, rs);
     auto& input = world.AddSubsystem<input::Input>(world, options.input);
     auto& ui = world.AddSubsystem<ui::UiSystem>(world);
     auto& ads = world.AddSubsystem<services::LocalAdServices>(world, options.ads);
-    return {storage, display, physics, navigation, audio, renderer, input, ui, ads};
+    return {storage, display, physics, navigation, animation, audio, renderer, input, ui, ads};
 }
 
 }  // namespace engine::setup

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -40,6 +41,7 @@ struct EngineParts {
     render::Display& display;
     physics::PhysicsWorld& physics;
     nav::Navigation& navigation;
+    anim::AnimationSystem& animation;
     audio::AudioSystem& audio;
     render::Renderer& renderer;
     input::Input& input;
@@ -51,10 +53,11 @@ struct EngineParts {
 // Installs the subsystems in frame order: storage, the display (which opens the window,
 // before anything else starts), physics (its late hook writes the interpolated poses
 // before anything draws), navigation (agents move at frame start, after physics has put
-// its poses back), audio, the renderer, input (which polls the window's events), the UI
-// (drawn over the scene), then the local outward services (their test adverts are UI).
-// Throws render::RendererError when a window was asked for and none can be had. The
-// window's size and fullscreen choice are written to the store whenever they change.
+// its poses back), animation, audio, the renderer, input (which polls the window's
+// events), the UI (drawn over the scene), then the local outward services (their test
+// adverts are UI). Throws render::RendererError when a window was asked for and none can
+// be had. The window's size and fullscreen choice are written to the store whenever
+// they change.
 EngineParts InstallEngine(core::World& world, const EngineOptions& options = {});
 
 }  // namespace engine::setup

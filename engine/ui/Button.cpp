@@ -45,6 +45,7 @@ KINETIC_TYPE(Button, engine::core::Component) {
     t.field("pressedColor", &Button::pressedColor);
     t.field("disabledColor", &Button::disabledColor);
     t.field("onClick", &Button::onClick);
+    t.field("isBack", &Button::isBack);
 }
 
 }  // namespace engine::ui

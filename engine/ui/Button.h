@@ -23,6 +23,9 @@ public:
     common::Color pressedColor{0.784f, 0.784f, 0.784f, 1};
     common::Color disabledColor{0.784f, 0.784f, 0.784f, 0.502f};
     std::vector<UiBinding> onClick;
+    // The canvas's way back: Cancel (Escape, gamepad Start, Android back) clicks it
+    // while no pointer is needed (see UiSystem's keyboard and gamepad navigation).
+    bool isBack = false;
 
     bool interactable() const { return interactable_; }
     void SetInteractable(bool on);

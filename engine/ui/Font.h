@@ -9,10 +9,14 @@
 
 namespace engine::ui {
 
-// A TrueType font (DejaVu Sans for the UI) with metrics for text layout and a
-// signed-distance-field atlas for drawing at any size. Metrics are ready at load
-// (no GL needed); the atlas texels are made the first time they are asked for.
-// Covers ASCII, Latin-1 and a few symbols; other characters draw as '?'.
+// A font (DejaVu Sans for the UI) with metrics for text layout and a signed-distance-
+// field atlas for drawing at any size. Covers ASCII, Latin-1 and a few symbols; other
+// characters draw as '?'.
+//
+// Two kinds of file load: a TrueType font, whose atlas is made the first time it is
+// asked for (about 180 ms on the main thread), and a baked font (Save's output), which
+// holds the metrics, the kerning pairs and the atlas ready made. The build bakes the UI
+// font into assets/fonts/ui.font (tools/fontbake), so the game never bakes at run time.
 class Font {
 public:
     // A glyph at font size 1 (one em): y up from the baseline.
@@ -27,10 +31,14 @@ public:
         std::vector<std::uint8_t> texels;  // distance: 128 on the outline, more inside
     };
 
-    // The UI font of this build (DejaVu Sans).
+    // The UI font: the baked assets/fonts/ui.font (see core::DefaultAssetsDir).
     static std::filesystem::path DefaultPath();
-    // Null, with `error` set, when the file cannot be read or is not a font.
+    // A TrueType or baked font. Null, with `error` set, when the file cannot be read or
+    // is neither.
     static std::unique_ptr<Font> Load(const std::filesystem::path& file, std::string& error);
+    // Writes the baked form (metrics, kerning of every pair of covered characters, the
+    // atlas). False, with `error` set, when the file cannot be written.
+    bool Save(const std::filesystem::path& file, std::string& error) const;
     ~Font();
 
     // At font size 1 (multiply by the font size in canvas units).

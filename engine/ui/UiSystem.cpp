@@ -1,7 +1,9 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -119,6 +121,7 @@ Vec2 CanvasPoint(const Slider& s, Vec2 screenUp) {
 }  // namespace
 
 bool UiSystem::PointerDown(int id, Vec2 position) {
+    selected_ = nullptr;  // a pointer in use: no keyboard selection to show
     const auto hit = Raycast(position);
     if (!hit) return false;
     Press press{id, {}, {}};
@@ -158,7 +161,136 @@ void UiSystem::PointerUp(int id, Vec2 position) {
     }
 }
 
-void UiSystem::OnSceneUnloading(core::World&) { presses_.clear(); }
+void UiSystem::OnSceneUnloading(core::World&) {
+    presses_.clear();
+    selected_ = nullptr;
+}
+
+// ---- keyboard and gamepad ---------------------------------------------------------
+
+std::vector<Button*> UiSystem::navigableButtons() const {
+    std::vector<Button*> out;
+    for (core::Component* c : navigableControls())
+        if (auto* b = dynamic_cast<Button*>(c)) out.push_back(b);
+    return out;
+}
+
+std::vector<core::Component*> UiSystem::navigableControls() const {
+    const auto shown = canvases();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        std::vector<core::Component*> found;
+        Walk((*it)->gameObject(), [&](core::GameObject& go) {
+            if (auto* b = go.GetComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable()) found.push_back(b);
+            else if (auto* s = go.GetComponent<Slider>(); s && s->isActiveAndEnabled() && s->interactable())
+                found.push_back(s);
+        });
+        if (std::none_of(found.begin(), found.end(), [](core::Component* c) { return dynamic_cast<Button*>(c); }))
+            continue;
+        // Reading order on screen (y grows upwards here).
+        std::stable_sort(found.begin(), found.end(), [](const core::Component* a, const core::Component* b) {
+            const Rect ra = ScreenRectOf(*a), rb = ScreenRectOf(*b);
+            const float ya = ra.y + ra.height / 2, yb = rb.y + rb.height / 2;
+            if (std::abs(ya - yb) > 1) return ya > yb;
+            return ra.x < rb.x;
+        });
+        return found;
+    }
+    return {};
+}
+
+Button* UiSystem::selected() const { return dynamic_cast<Button*>(selected_.get()); }
+
+Slider* UiSystem::selectedSlider() const { return dynamic_cast<Slider*>(selected_.get()); }
+
+void UiSystem::Select(Button* b) { selected_ = b; }
+
+namespace {
+
+Vec2 Centre(const core::Component& b) {
+    const Rect r = ScreenRectOf(b);
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+// The button nearest to `from` in direction `dir` (a unit step along one axis, y up):
+// within 60 degrees of it, distance along the direction counting less than across it.
+core::Component* NearestToward(const std::vector<core::Component*>& buttons, const core::Component& from, Vec2 dir) {
+    const Vec2 origin = Centre(from);
+    core::Component* best = nullptr;
+    float bestScore = 0;
+    for (core::Component* b : buttons) {
+        if (b == &from) continue;
+        const Vec2 d = Centre(*b) - origin;
+        const float along = d.x * dir.x + d.y * dir.y;
+        const float across = std::abs(d.x * dir.y - d.y * dir.x);
+        if (along <= 0 || across > along * 1.74f) continue;
+        const float score = along + 2 * across;
+        if (!best || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// -1, 0 or +1: the axis crossed half deflection this frame.
+int Crossing(float now, float before) {
+    if (now > 0.5f && before <= 0.5f) return 1;
+    if (now < -0.5f && before >= -0.5f) return -1;
+    return 0;
+}
+
+}  // namespace
+
+void UiSystem::OnFrameStart(core::World& world) {
+    if (const auto* in = world.Get<input::Input>()) Navigate(*in);
+}
+
+void UiSystem::Navigate(const input::Input& in) {
+    using input::KeyCode;
+    using input::VirtualAxis;
+    using input::VirtualButton;
+    const Vec2 stick{in.GetAxisRaw(VirtualAxis::Horizontal), in.GetAxisRaw(VirtualAxis::Vertical)};
+    const Vec2 before = std::exchange(lastStick_, stick);
+    // While the game is played the keys and sticks are the player's.
+    if (in.cursorLocked()) {
+        selected_ = nullptr;
+        return;
+    }
+    const auto buttons = navigableControls();
+    if (selected_ && std::find(buttons.begin(), buttons.end(), selected_.get()) == buttons.end()) selected_ = nullptr;
+
+    if (in.GetButtonDown(VirtualButton::Cancel))
+        for (core::Component* c : buttons)
+            if (auto* b = dynamic_cast<Button*>(c); b && b->isBack) return b->Click();
+    if (buttons.empty()) return;
+
+    const int dx = Crossing(stick.x, before.x), dy = Crossing(stick.y, before.y);
+    const bool tab = in.GetKeyDown(KeyCode::Tab);
+    // Left and right move a selected slider a twentieth of its range (whole numbers: at least 1).
+    if (Slider* s = selectedSlider(); s && dx && !dy) {
+        const float range = s->maxValue - s->minValue;
+        const float step = s->wholeNumbers ? std::max(1.0f, std::round(range / 20)) : range / 20;
+        s->SetValue(s->value() + step * static_cast<float>(dx));
+        return;
+    }
+    if (dx || dy || tab) {
+        core::Component* current = selected_.get();
+        if (!current) {
+            selected_ = buttons.front();
+        } else if (tab) {
+            const auto at = std::find(buttons.begin(), buttons.end(), current) - buttons.begin();
+            const auto n = static_cast<std::ptrdiff_t>(buttons.size());
+            const bool back = in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
+            selected_ = buttons[static_cast<size_t>((at + (back ? n - 1 : 1)) % n)];
+        } else {
+            // One axis at a time; a diagonal stick moves vertically (menus are columns).
+            const Vec2 dir = dy ? Vec2{0, static_cast<float>(dy)} : Vec2{static_cast<float>(dx), 0};
+            if (core::Component* next = NearestToward(buttons, *current, dir)) selected_ = next;
+        }
+        return;
+    }
+    if (Button* b = selected(); b && (in.GetKeyDown(KeyCode::Return) || in.GetButtonDown(VirtualButton::Jump))) b->Click();
+}
 
 // ---- drawing ------------------------------------------------------------------------
 
@@ -177,6 +309,14 @@ void UiSystem::BuildDrawList(UiDrawList& out) const {
                 }
             }
         });
+        // The keyboard/gamepad selection: a frame just outside the button.
+        if (const core::Component* b = selected_.get(); b && b->isActiveAndEnabled() && b->GetComponent<RectTransform>() &&
+                                                 b->GetComponent<RectTransform>()->canvas() == canvas) {
+            const float pad = 6 * scale, ring = 4 * scale;
+            const Rect r = ScreenRectOf(*b);
+            const Rect frame{r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
+            out.AddQuad(frame, frame, {0, 0, 1, 1}, {1, 1, 1, 0.9f}, {2 * pad, ring, UiDrawList::kShape}, {}, {});
+        }
     }
 }
 

@@ -17,6 +17,10 @@ class Component;
 class World;
 }  // namespace engine::core
 
+namespace engine::input {
+class Input;
+}
+
 namespace engine::ui {
 
 class Button;
@@ -29,7 +33,7 @@ struct UiOptions {
 };
 
 // The UI of one world: canvases, hit-testing and pointer handling for buttons and
-// sliders, and drawing (the touch controls first, then the canvases) over the frame
+// sliders, keyboard and gamepad navigation of buttons, and drawing (the touch controls first, then the canvases) over the frame
 // the renderer left in the default framebuffer. Install after the Renderer and the
 // Input (world.AddSubsystem<UiSystem>(world)); it receives the input rig's pointers
 // before the touch controls do. Without a GL context (headless) it draws nothing but
@@ -58,11 +62,29 @@ public:
     // This frame's geometry (what OnRender uploads).
     void BuildDrawList(UiDrawList& out) const;
 
+    // ---- keyboard and gamepad ----
+    // While the cursor is free (a menu), the buttons and sliders of the topmost canvas
+    // that has buttons can be driven without a pointer: the first move of
+    // Horizontal/Vertical (arrows, WASD, d-pad, left stick) or Tab selects one, further
+    // moves go to the nearest control that way (Tab and Shift+Tab in order), Return or
+    // Jump (Space, gamepad A) clicks a selected button, left / right move a selected
+    // slider by a twentieth of its range, and Cancel (Escape, gamepad Start, the Android
+    // back key) clicks the canvas's back button (Button.isBack) when it has one. The
+    // selection is framed; a pointer press or a locked cursor drops it.
+    Button* selected() const;      // the selected button, or null
+    Slider* selectedSlider() const;  // the selected slider, or null
+    void Select(Button* b);
+    // The buttons navigation moves between this frame, top to bottom, left to right.
+    std::vector<Button*> navigableButtons() const;
+    // The buttons and sliders, in the same order.
+    std::vector<core::Component*> navigableControls() const;
+
     // input::PointerSink
     bool PointerDown(int id, common::Vec2 position) override;
     void PointerMove(int id, common::Vec2 position) override;
     void PointerUp(int id, common::Vec2 position) override;
 
+    void OnFrameStart(core::World& world) override;
     void OnRender(core::World& world) override;
     void OnSceneUnloading(core::World& world) override;
 
@@ -77,11 +99,14 @@ private:
         core::Ref<Slider> slider;
     };
     void AddTouchControls(UiDrawList& out) const;
+    void Navigate(const input::Input& in);
 
     core::World& world_;
     std::unique_ptr<Font> font_;
     std::vector<Canvas*> canvases_;  // enabled, in enabling order
     std::vector<Press> presses_;
+    core::Ref<core::Component> selected_;  // a Button or a Slider
+    common::Vec2 lastStick_;  // Horizontal/Vertical last frame: a move is a crossing
     std::unique_ptr<UiRenderer> renderer_;
     bool glFailed_ = false;
     UiDrawList drawList_;

@@ -10,8 +10,10 @@
 #include "engine/services/KestrelNativeBanners.h"
 #include "engine/services/PushMessaging.h"
 #include "engine/services/UrlOpener.h"
+#include "game/core/GameFloor.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/ads/AdPositionCodecs.h"
+#include "game/core/GameFloor.h"
 
 namespace game::ads {
 
@@ -36,6 +38,7 @@ void AdsManager::Awake() {
     if (!adsManager) {
         adsManager = this;
         world().DontDestroyOnLoad(gameObject());
+        game::core::GameFloor::Of(world()).ads.SetIfEmpty(*this, *this);
     } else if (adsManager != this) {
         world().Destroy(gameObject());
         return;
@@ -94,7 +97,9 @@ void AdsManager::Update() {
 
 void AdsManager::OnDestroy() {
     subscriptions_.reset();
-    if (adsManager == this) adsManager = nullptr;
+    if (adsManager != this) return;
+    adsManager = nullptr;
+    game::core::GameFloor::Of(world()).ads.Clear(*this);
 }
 
 void AdsManager::RequestInterstitial() {
@@ -128,6 +133,7 @@ void AdsManager::HandleRewardBasedVideoFailedToLoad() {
 
 void AdsManager::HandleRewardBasedVideoRewarded() {
     rewarded_Kestrel_Shown.Raise();
+    game::core::GameFloor::Of(world()).rewardedVideoWatched.Raise();
     nextRetryDelay_ = kFirstRetrySeconds;
     RequestRewardAd();
 }
@@ -177,6 +183,7 @@ void AdsManager::OnVesperAdsDidFinish(ShowResult result) {
         case ShowResult::Finished:
             Log("Rewarded Ad Completed");
             onRewardedAdShown.Raise();
+            game::core::GameFloor::Of(world()).rewardedVideoWatched.Raise();
             break;
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/services/KestrelAds.h"
 #include "engine/services/VesperAds.h"
+#include "game/core/IAds.h"
 
 namespace engine::services {
 class KestrelNativeBanners;
@@ -32,7 +33,10 @@ enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight,
 // A rewarded video that fails to load is asked for again after a delay that starts at
 // 1 s and doubles up to 60 s (real time, so it also runs while the game is paused);
 // a load, a reward or a close starts the delay over.
-class AdsManager : public engine::core::Behaviour {
+//
+// The live manager serves the game floor's ads contract, and a rewarded video watched
+// to its end on either network is also announced there (rewardedVideoWatched).
+class AdsManager : public engine::core::Behaviour, public game::core::IAds {
 public:
     static inline AdsManager* adsManager = nullptr;
     // A Vesper rewarded video was watched to the end.
@@ -71,10 +75,10 @@ public:
     void OnDestroy() override;
 
     // Shows the interstitial if loaded (and asks for the next), else a Vesper video.
-    void ShowKestrel();
-    void ShowVesperAd();
+    void ShowKestrel() override;
+    void ShowVesperAd() override;
     // The Kestrel rewarded video if loaded, else the Vesper rewarded video.
-    void Kestrel_Reward_Video_Show();
+    void Kestrel_Reward_Video_Show() override;
     void ShowVesperRewardedVideo();
     // The native banner, only with consent stored.
     void ShowNativeAd();
@@ -113,6 +117,7 @@ private:
     float nextRetryDelay_ = kFirstRetrySeconds;
     struct Subscriptions;
     std::shared_ptr<Subscriptions> subscriptions_;  // while it is the live manager
+    // Either network's reward, handed on to the level flow as the game floor's event.
 };
 
 }  // namespace game::ads

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "engine/render/Display.h"
 #include "game/core/IEnemyWeapon.h"
 #include "game/core/IExplosion.h"
 
@@ -10,7 +11,15 @@ namespace game::core {
 
 GameFloor& GameFloor::Of(engine::core::World& world) {
     if (auto* floor = world.Get<GameFloor>()) return *floor;
-    return world.AddSubsystem<GameFloor>();
+    GameFloor& floor = world.AddSubsystem<GameFloor>();
+    if (auto* display = world.Get<engine::render::Display>())
+        floor.backgroundPause = display->backgroundChanged().Listen([&floor, display] {
+            if (!display->inBackground()) return;
+            const RunState& run = floor.run;
+            if (IPlayer* player = floor.player.get(); player && !run.paused && !run.playerDead && !run.done)
+                player->Pause();
+        });
+    return floor;
 }
 
 IKillable* FindKillable(engine::core::GameObject& touched) {

@@ -7,6 +7,7 @@
 #include "game/core/IKillable.h"
 #include "game/core/ILevelController.h"
 #include "game/core/IPlayer.h"
+#include "game/core/ISoundManager.h"
 #include "game/core/RunState.h"
 #include "game/core/Seam.h"
 #include "game/core/SettingsValues.h"
@@ -46,8 +47,14 @@ public:
     Seam<IPlayer> player;                   // the live player controller
     Seam<ILevelController> levelController; // the level-based run's controller (first wins)
     Seam<IEffects> effects;                 // the play scene's effect registry (last wins)
+    Seam<ISoundManager> soundManager;       // the persistent music player (first wins)
     Seam<ICoinStore> coinStore;             // the coin balance's gatekeeper
     Seam<IAds> ads;                         // the ad manager
+
+    // Leaving the game (focus lost, the window minimised, a phone's surface taken away)
+    // pauses a run the live player is playing; coming back leaves it paused, with the
+    // pause panel up, until the player resumes.
+    engine::core::Event<>::Subscription backgroundPause;
 
     // Stores a changed setting and tells the readers.
     void ChangeSetting(Setting which, const SettingsValues& values) {

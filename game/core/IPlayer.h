@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Vec2.h"
 #include "common/Vec3.h"
 
 namespace engine::core {
@@ -45,6 +46,14 @@ public:
     // The world point the camera aims at.
     virtual common::Vec3 HitPoint() = 0;
     virtual bool HasGun() const = 0;
+    // What the held-gun rig follows: the velocity split along the look axes (x sideways,
+    // y forward), the vertical speed, the held pickup's recoil (0 with an empty hand) and
+    // the grappling hook's anchor (zero unless a grappler is held and attached). A body
+    // without a hand or a look of its own (a stand-in) gives zero.
+    virtual common::Vec2 FindVelRelativeToLook() const { return {}; }
+    virtual float GetFallSpeed() const { return 0; }
+    virtual float GetRecoil() const { return 0; }
+    virtual common::Vec3 GetGrapplePoint() const { return {}; }
 };
 
 }  // namespace game::core

@@ -65,7 +65,10 @@ void GameplayScript_Handler::Start() {
     selectedLevel = ReadKey(keys::SelectedLevel);
     unlockedLevel = ReadKey(keys::TotalLevelsUnlocked);
     currentplayer = ReadKey(keys::CurrentSelectedPlayer);
-    if (Audio::AudioManager::Instance) Audio::AudioManager::Instance->Play("Song");  // the gameplay music
+    // The gameplay music: the persistent music player's, else (a level opened directly)
+    // the scene's own "Song".
+    if (auto* music = game::core::GameFloor::Of(world()).soundManager.get()) music->playGameplaySounds(0.05f);
+    else if (Audio::AudioManager::Instance) Audio::AudioManager::Instance->Play("Song");
     if (ReadKey(keys::ComingFromGP) == 0) WriteKey(keys::ComingFromGP, 1);
     spawnLevel(selectedLevel);
     if (currentplayer >= 0 && currentplayer < static_cast<int>(_players.size()) && _players[currentplayer]) {
@@ -181,7 +184,8 @@ void GameplayScript_Handler::skipButtonPressed() {
 }
 
 void GameplayScript_Handler::playButtonSound() {
-    if (Audio::AudioManager::Instance) Audio::AudioManager::Instance->PlayButton();
+    if (auto* sounds = game::core::GameFloor::Of(world()).soundManager.get()) sounds->playButtonClickSound();
+    else if (Audio::AudioManager::Instance) Audio::AudioManager::Instance->PlayButton();
 }
 
 // ---------------------------------------------------------------- pause

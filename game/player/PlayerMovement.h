@@ -84,14 +84,14 @@ public:
     engine::core::GameObject& playerObject() override { return gameObject(); }
     engine::physics::Rigidbody* GetRb() const override { return rb.get(); }
     Vec3 GetVelocity() const override;
-    float GetFallSpeed() const;
+    float GetFallSpeed() const override;
     // Velocity split along the look axes: x sideways, y forward (full speed, vertical
     // part included, distributed by the horizontal heading).
-    Vec2 FindVelRelativeToLook() const;
-    Vec3 GetGrapplePoint() const;
+    Vec2 FindVelRelativeToLook() const override;
+    Vec3 GetGrapplePoint() const override;
     engine::physics::Collider* GetPlayerCollider() const override { return playerCollider_.get(); }
     engine::core::Transform* GetPlayerCamTransform() const override { return playerCam.get(); }
-    float GetRecoil() const;
+    float GetRecoil() const override;
     bool IsCrouching() const override { return crouching; }
     bool IsGrounded() const override { return grounded; }
     bool HasGun() const override;

@@ -83,7 +83,8 @@ void PlayerMovement::Explode() {
 }
 
 void PlayerMovement::KillPlayer() {
-    if (RunOver()) return;
+    // Dying is final: a second lava touch kills nobody again.
+    if (dead || RunOver()) return;
     if (auto* shaker = engine::fx::CameraShaker::Main(world()))
         shaker->ShakeOnce(floor_->settings.CameraShakeScale() * 3, 2, 0.1f, 0.6f);
     SetCursorFree(true);

@@ -80,7 +80,12 @@ void PlayerMovement::CounterMovement(float inputX, float inputY, Vec2 mag) {
     const Vec3 v = rb->velocity();
 
     if (crouching) {
-        rb->AddForce(-v.normalized() * (moveSpeed * dt * slideSlowdown));
+        // Friction brakes and never reverses the motion: where its push would take more
+        // than the whole velocity this step, it stops the body instead, so a crouch at rest
+        // does not turn the solver's last-bit noise (sideways on some CPUs) into a kick.
+        const float push = moveSpeed * dt * slideSlowdown;
+        if (v.magnitude() * rb->mass() <= push * dt) rb->AddForce(-v, engine::physics::ForceMode::VelocityChange);
+        else rb->AddForce(-v.normalized() * push);
         return;
     }
 

@@ -7,6 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/render/PostProcessVolume.h"
 #include "game/core/GameFloor.h"
+#include "game/settings/Quality.h"
+#include "game/settings/SaveManager.h"
 #include "engine/core/FieldCodecs.h"
 
 namespace game::settings {
@@ -27,6 +29,15 @@ std::string FloatText(float v) {
 
 void GameState::Start() {
     instance_ = this;
+    // The three values a scene cannot set come from the settings record (a fresh one's
+    // defaults when no save manager keeps one), so that the music and the volume are
+    // heard from the first frame on.
+    const PlayerSave record = SaveManager::Instance ? SaveManager::Instance->state : PlayerSave{};
+    sensitivity = record.sensitivity();
+    volume = record.volume();
+    music = record.music();
+    // A play scene opened directly (no splash) still shows the stored quality preset.
+    Quality::ApplyStoredLevel(world());
     ppBlur = pp;
     if (!ppBlur && ppVolume) ppBlur = ppVolume->GetComponent<engine::render::PostProcessVolume>();
     UpdateSettings();
@@ -91,7 +102,7 @@ void GameState::SetSensitivity(float s) {
 
 void GameState::SetMusic(float s) {
     music = std::clamp(s, 0.0f, 1.0f);
-    // The music player arrives later; it will take `music` as its multiplier here.
+    // The music player takes it as its multiplier from the published values.
     Log("music saved as: " + FloatText(music));
     Publish(game::core::Setting::Music);
 }

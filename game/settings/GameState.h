@@ -14,8 +14,9 @@ namespace game::settings {
 // has a range), applies what is its own (post-processing on the `ppVolume` object, the
 // motion-blur shutter angle, the listener volume) and publishes the values on the game
 // floor with its changed event, which the player (look sensitivity), the camera rig
-// (field of view) and the sound registry (mute) follow. Values last as long as the
-// scene object; nothing stores them.
+// (field of view), the music (its multiplier) and the sound registry (mute) follow.
+// Before its first frame it takes sensitivity, volume and music from the settings
+// record. Values last as long as the scene object; nothing stores them.
 class GameState : public engine::core::Behaviour {
 public:
     // The scene's settings, set before the object's first frame (readers that run

@@ -5,6 +5,7 @@
 #include "engine/services/XmlDocument.h"
 #include "engine/services/XmlText.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/settings/Quality.h"
 #include "game/settings/StoredKeys.h"
 #include "engine/core/FieldCodecs.h"
 
@@ -54,6 +55,8 @@ void SaveManager::Awake() {
     world().DontDestroyOnLoad(gameObject());
     Instance = this;
     Load();
+    // The game starts here: the stored quality preset applies from the first picture.
+    Quality::ApplyStoredLevel(world());
 }
 
 void SaveManager::OnDestroy() {

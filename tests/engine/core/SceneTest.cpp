@@ -221,4 +221,8 @@ TEST(Scenes, ASceneFileOutsideTheBuildListLoadsAndReloadsByName) {
     EXPECT_FALSE(before);
     EXPECT_NE(w->Find("OutsideTheList"), nullptr);
     EXPECT_FALSE(w->scenes().LoadScene("../project"));
+    // The immediate load names scenes the same way: a template is not a scene.
+    EXPECT_FALSE(w->scenes().HasScene("../prefabs/Ball"));
+    EXPECT_THROW(w->scenes().LoadNow("../prefabs/Ball"), ContentError);
+    EXPECT_EQ(w->scenes().activeSceneName(), "Extra");
 }

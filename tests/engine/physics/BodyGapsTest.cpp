@@ -2,6 +2,7 @@
 // colliders built from render meshes: what bullets, enemies and ragdolls rely on.
 #include <cmath>
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -96,6 +97,30 @@ TEST_F(PhysicsTest, KinematicBodyUnderADynamicOneFollowsItAndPushes) {
     EXPECT_EQ(&hit->gameObject(), &gun) << "the simulated gun is where its transform is";
     Steps(40);
     EXPECT_GT(ball.GetComponent<Rigidbody>()->velocity().z, 1.0f) << "pushed on by the carried gun";
+}
+
+// A living enemy's limbs are parts of its root's kinematic body; the animation turns them
+// every frame and queries must find them where they are posed.
+TEST_F(PhysicsTest, AnimatedLimbsOfACompoundBodyAreFoundWhereTheyArePosed) {
+    auto& root = world.CreateObject("Enemy");
+    root.AddComponent<Rigidbody>().SetIsKinematic(true);
+    auto& torso = world.CreateObject("Torso", &root.transform());
+    torso.AddComponent<BoxCollider>().SetSize({0.5f, 1, 0.3f});
+    auto& shoulder = world.CreateObject("Shoulder", &root.transform());
+    shoulder.transform().SetLocalPosition({0.4f, 0.4f, 0});
+    auto& arm = world.CreateObject("Arm", &shoulder.transform());
+    arm.transform().SetLocalPosition({0, -0.35f, 0});
+    arm.AddComponent<BoxCollider>().SetSize({0.15f, 0.7f, 0.15f});
+    Steps(1);
+    for (float pitch : {-90.0f, -45.0f, 0.0f}) {
+        shoulder.transform().SetLocalRotation(common::Quat::fromEuler(pitch, 0, 0));
+        Steps(1);
+        const Vec3 hand = arm.transform().TransformPoint({0, -0.3f, 0});
+        auto hit = physics.Raycast(hand + Vec3{3, 0, 0}, {-1, 0, 0});
+        ASSERT_TRUE(hit.has_value()) << pitch;
+        EXPECT_EQ(&hit->gameObject(), &arm) << pitch;
+        EXPECT_EQ(hit->rigidbody, root.GetComponent<Rigidbody>());
+    }
 }
 
 // What the ragdoll switch records at start and rebuilds at death: limbs nested in a

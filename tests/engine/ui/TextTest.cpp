@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/ui/Font.h"
@@ -83,4 +84,34 @@ TEST(UiText, TheAtlasHoldsADistanceFieldForEveryGlyph) {
     EXPECT_GT(atlas.texels[static_cast<size_t>(y) * atlas.width + x], 128);
     const int cx = static_cast<int>(g.u0 * atlas.width), cy = static_cast<int>(g.v0 * atlas.height);
     EXPECT_LT(atlas.texels[static_cast<size_t>(cy) * atlas.width + cx], 128);
+}
+
+TEST(UiText, TheBakedFontIsTheTrueTypeFontReadyMade) {
+    std::string error;
+    const auto ttf = Font::Load(KINETIC_TEST_TTF, error);
+    ASSERT_TRUE(ttf) << error;
+    const auto baked = Font::Load(Font::DefaultPath(), error);
+    ASSERT_TRUE(baked) << error;
+    EXPECT_FLOAT_EQ(baked->ascent(), ttf->ascent());
+    EXPECT_FLOAT_EQ(baked->lineHeight(), ttf->lineHeight());
+    for (char32_t c : std::u32string(U"AVWaTo?é€ ") + U'\u4e00') {  // the last one is not covered: '?'
+        const Font::Glyph &b = baked->Get(c), &t = ttf->Get(c);
+        EXPECT_FLOAT_EQ(b.advance, t.advance) << static_cast<int>(c);
+        EXPECT_FLOAT_EQ(b.box.width, t.box.width) << static_cast<int>(c);
+        EXPECT_FLOAT_EQ(b.u1, t.u1) << static_cast<int>(c);
+        EXPECT_EQ(b.visible, t.visible) << static_cast<int>(c);
+    }
+    for (auto [a, b] : {std::pair{U'A', U'V'}, {U'T', U'o'}, {U'W', U'a'}, {U'x', U'x'}})
+        EXPECT_FLOAT_EQ(baked->Kerning(a, b), ttf->Kerning(a, b)) << static_cast<int>(a) << " " << static_cast<int>(b);
+    EXPECT_NE(baked->Kerning(U'A', U'V'), 0.0f);
+    EXPECT_EQ(baked->atlas().width, ttf->atlas().width);
+    EXPECT_EQ(baked->atlas().texels, ttf->atlas().texels);
+
+    // A cut-off file is refused, not read past its end.
+    const auto cut = std::filesystem::temp_directory_path() / "kinetic-cut.font";
+    std::filesystem::copy_file(Font::DefaultPath(), cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, 4000);
+    EXPECT_FALSE(Font::Load(cut, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    std::filesystem::remove(cut);
 }

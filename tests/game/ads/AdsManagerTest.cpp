@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/rewardvideo.h"
+#include "game/core/GameFloor.h"
 #include "tests/game/maps/HeadlessGame.h"
 
 namespace game::ads {
@@ -75,6 +76,7 @@ TEST_F(AdsManagerTest, StartsItsServicesAndKeepsAnInterstitialAndARewardedVideoL
     EXPECT_TRUE(m.interstitial->IsLoaded());
     EXPECT_TRUE(m.rewardBasedVideo->IsLoaded());
     EXPECT_EQ(m.myPlacementId, "rewardedVideo");
+    EXPECT_EQ(game::core::GameFloor::Of(*game.world).ads.get(), &m) << "the menus and levels reach it there";
 }
 
 TEST_F(AdsManagerTest, TestModeUsesThePublishedTestIdentifiers) {
@@ -146,9 +148,11 @@ TEST_F(AdsManagerTest, NativeBannerNeedsConsentAndThePrivacyLinkGivesIt) {
 TEST_F(AdsManagerTest, VesperRewardedVideoRaisesItsEventOnlyWhenWatchedToTheEnd) {
     AdsManager& m = Load();
     Counter shown(AdsManager::onRewardedAdShown);
+    Counter watched(game::core::GameFloor::Of(*game.world).rewardedVideoWatched);
     m.ShowVesperRewardedVideo();
     Seconds(6);
     EXPECT_EQ(shown.n, 1);
+    EXPECT_EQ(watched.n, 1);
     EXPECT_EQ(LogCount("Rewarded Ad Completed"), 1);
     m.ShowVesperRewardedVideo();
     Frames(30);
@@ -162,6 +166,7 @@ TEST_F(AdsManagerTest, VesperRewardedVideoRaisesItsEventOnlyWhenWatchedToTheEnd)
     Frames(1);
     EXPECT_TRUE(Logged("Rewarded Ad Failed"));
     EXPECT_EQ(shown.n, 1);
+    EXPECT_EQ(watched.n, 1);
 }
 
 TEST_F(AdsManagerTest, APlainVesperVideoRewardsNothing) {
@@ -203,10 +208,12 @@ TEST_F(AdsManagerTest, KestrelRewardedVideoRewardsOnceAndIsAskedForAgain) {
     AdsManager& m = Load();
     Counter kestrel(AdsManager::rewarded_Kestrel_Shown);
     Counter vesper(AdsManager::onRewardedAdShown);
+    Counter watched(game::core::GameFloor::Of(*game.world).rewardedVideoWatched);
     m.Kestrel_Reward_Video_Show();
     Seconds(6);
     EXPECT_EQ(kestrel.n, 1);
     EXPECT_EQ(vesper.n, 0);
+    EXPECT_EQ(watched.n, 1);
     EXPECT_TRUE(m.rewardBasedVideo->IsLoaded()) << "asked for again after the reward and the close";
 
     // Not loaded: the Vesper rewarded video stands in.
@@ -220,6 +227,7 @@ TEST_F(AdsManagerTest, KestrelRewardedVideoRewardsOnceAndIsAskedForAgain) {
     Seconds(6);
     EXPECT_EQ(kestrel.n, 1);
     EXPECT_EQ(vesper.n, 1);
+    EXPECT_EQ(watched.n, 2);
 }
 
 TEST_F(AdsManagerTest, AFailingRewardedVideoIsAskedForAgainAfterAGrowingDelay) {

@@ -7,10 +7,13 @@
 
 #include "engine/audio/AudioDistortionFilter.h"
 #include "engine/audio/AudioLowPassFilter.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/fx/CameraShaker.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/player/GrabTool.h"
 #include "engine/ui/Image.h"
 #include "game/levels/Game.h"
 #include "game/levels/Timer.h"
@@ -20,6 +23,8 @@
 #include "game/player/MoveCamera.h"
 #include "game/player/SlowmoEffect.h"
 #include "game/settings/GameState.h"
+#include "game/player/GrabTool.h"
+#include "tests/engine/audio/AudioTestWorld.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace game::player {
@@ -148,6 +153,39 @@ TEST_F(PlayerTest, SlowmoEffectTintsMufflesAndDistortsWithTheTimeScale) {
         EXPECT_NEAR(cam.GetComponent<engine::audio::AudioLowPassFilter>()->cutoffFrequency, c.cutoff, 5) << c.timeScale;
         world.time().SetTimeScale(1);
     }
+}
+
+TEST_F(PlayerTest, SlowMotionIsHeardMuffledExceptOnSourcesThatBypassTheListener) {
+    auto& audio = world.AddSubsystem<engine::audio::AudioSystem>(
+        world, engine::audio::AudioOptions{.output = engine::audio::AudioOptions::Output::Loopback,
+                                           .sampleRate = engine::audio::testing::kRate,
+                                           .advanceWithFrames = false});
+    Load(Json::array({{{"name", "Game"}, {"components", Json::array({{{"type", "Game"}}})}}}));
+    game::levels::Game::Instance->SetPlaying(true);
+    Float({0, 50, 0});
+    // How loud white noise is heard, through the listener's filters or past them.
+    const auto heard = [&](bool bypass) {
+        auto& go = world.CreateObject("Hiss");
+        auto& s = go.AddComponent<engine::audio::AudioSource>();
+        s.playOnAwake = false;
+        s.SetClip(engine::audio::testing::WhiteNoise(1));
+        s.SetLoop(true);
+        s.SetBypassListenerEffects(bypass);
+        s.Play();
+        world.Step(kStep);
+        std::vector<float> out(static_cast<size_t>(0.3f * engine::audio::testing::kRate) * 2);
+        audio.Render(out);
+        world.DestroyImmediate(go);
+        return engine::audio::testing::Rms(engine::audio::testing::Channel(out, 0));
+    };
+    world.time().SetTimeScale(0.5f);
+    state().desiredTimeScale() = 0.5f;
+    Frames(200);
+    // The 400 Hz low-pass leaves little of the noise; the grit of the distortion adds a
+    // little back. Bypassing sources (the music) are heard in full.
+    const double slowed = heard(false), bypassing = heard(true);
+    EXPECT_LT(slowed, 0.25 * bypassing);
+    EXPECT_GT(slowed, 0.01 * bypassing) << "muffled, not silenced";
 }
 
 TEST_F(PlayerTest, SlowmoEffectRestsWhileNoRunIsPlayed) {
@@ -292,6 +330,8 @@ TEST_F(PlayerTest, FireWithoutAGunGrabsAndReleasingStopsUseAndGrab) {
     RecordingGrab* grab = nullptr;
     Load(Json::array({Floor()}), {}, [&](engine::core::GameObject& go) {
         hand = &go.AddComponent<RecordingHand>();
+        // In place of the template's own grab tool.
+        world.DestroyImmediate(*go.GetComponent<GrabTool>());
         grab = &go.AddComponent<RecordingGrab>();
     });
     const int drawsPerFrame = grab->draws;

@@ -11,10 +11,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PostProcessVolume.h"
+#include "engine/audio/AudioSource.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/Music.h"
 #include "game/player/MoveCamera.h"
 #include "game/player/PlayerMovement.h"
 #include "game/settings/GameState.h"
+#include "game/settings/SaveManager.h"
 
 using engine::audio::AudioOptions;
 using engine::audio::AudioSystem;
@@ -65,17 +68,38 @@ protected:
 TEST_F(GameStateTest, TheFirstFrameAppliesTheDefaults) {
     GameState& s = Load();
     EXPECT_FLOAT_EQ(s.GetFov(), 50);  // 1 until applied
+    // Without a save manager, a fresh settings record's values.
     EXPECT_FLOAT_EQ(s.GetSensitivity(), 1);
-    EXPECT_FLOAT_EQ(s.GetVolume(), 0);
+    EXPECT_FLOAT_EQ(s.GetVolume(), 0.75f);
+    EXPECT_FLOAT_EQ(s.GetMusic(), 0.5f);
     EXPECT_FLOAT_EQ(listener(), 1);  // mute is applied last
     EXPECT_FLOAT_EQ(s.cameraShake, 1);
     EXPECT_FLOAT_EQ(shutter(), 50);
     EXPECT_TRUE(fx().activeSelf());
     EXPECT_FALSE(Audio::AudioManager::Instance->muted);
-    EXPECT_TRUE(world.log().Contains("music saved as: 0"));
+    EXPECT_TRUE(world.log().Contains("music saved as: 0.5"));
 
     world.DestroyImmediate(s.gameObject());
     EXPECT_EQ(GameState::Instance(), nullptr);
+}
+
+TEST_F(GameStateTest, TheRecordSeedsTheMusicWhichTheMusicPlayerFollows) {
+    auto& keeper = world.CreateObject("Save");
+    keeper.AddComponent<game::settings::SaveManager>().state.SetMusic(0.2f);
+    game::settings::SaveManager::Instance->state.SetVolume(0.4f);
+    GameState& s = Load();
+    EXPECT_FLOAT_EQ(s.GetMusic(), 0.2f);
+    EXPECT_FLOAT_EQ(s.GetVolume(), 0.4f);
+    // A music player that comes after the settings state takes the value it published.
+    auto& player = world.CreateObject("Music");
+    player.AddComponent<engine::audio::AudioSource>();
+    auto& music = player.AddComponent<game::audio::Music>();
+    world.Step(1.0f / 60);
+    EXPECT_FLOAT_EQ(music.multiplier, 0.2f);
+    s.SetMusic(0.7f);
+    EXPECT_FLOAT_EQ(music.multiplier, 0.7f);
+    s.SetMusic(3);
+    EXPECT_FLOAT_EQ(music.multiplier, 1);
 }
 
 TEST_F(GameStateTest, SceneValuesAreAppliedOnTheFirstFrame) {

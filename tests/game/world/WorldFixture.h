@@ -53,6 +53,10 @@ public:
     float GetActionMeter() const override { return 0; }
     common::Vec3 HitPoint() override { return {}; }
     bool HasGun() const override { return false; }
+    common::Vec2 FindVelRelativeToLook() const override { return {}; }
+    float GetFallSpeed() const override { return GetVelocity().y; }
+    float GetRecoil() const override { return 0; }
+    common::Vec3 GetGrapplePoint() const override { return {}; }
 };
 
 // Serves the effect templates the world objects spawn.

@@ -1,0 +1,40 @@
+// The display's background state: what a run's pause listens to.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/render/Display.h"
+
+namespace engine::render {
+namespace {
+
+TEST(Display, GoesIntoTheBackgroundOnceAndComesBackOnce) {
+    core::World world({.contentDir = core::DefaultContentDir(), .headless = true});
+    auto& d = world.AddSubsystem<Display>(world);
+    EXPECT_FALSE(d.hasWindow());
+    EXPECT_FALSE(d.inBackground());
+    int raised = 0;
+    d.backgroundChanged().Subscribe([&] { ++raised; });
+
+    using C = WindowChange;
+    struct Step {
+        WindowChange change;
+        bool background;
+        int raised;  // so far
+    };
+    // Focus lost, then minimised while unfocused: one trip into the background; it lasts
+    // until both are back. The surface of a phone counts the same.
+    const Step steps[] = {
+        {C::Resized, false, 0},      {C::FocusLost, true, 1},       {C::Minimised, true, 1},
+        {C::FocusGained, true, 1},   {C::Restored, false, 2},       {C::SurfaceLost, true, 3},
+        {C::FocusLost, true, 3},     {C::SurfaceRestored, true, 3}, {C::FocusGained, false, 4},
+        {C::FocusGained, false, 4},
+    };
+    for (const Step& s : steps) {
+        d.Notify(s.change);
+        EXPECT_EQ(d.inBackground(), s.background) << static_cast<int>(s.change);
+        EXPECT_EQ(raised, s.raised) << static_cast<int>(s.change);
+    }
+}
+
+}  // namespace
+}  // namespace engine::render
