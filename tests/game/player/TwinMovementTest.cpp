@@ -13,6 +13,7 @@ struct MovementTestAccess {
     bool& readyToJump() { return m.readyToJump; }
     bool& touchingGround() { return m.touchingGround; }
     bool sprinting() const { return m.sprinting; }
+    bool wallRunning() const { return m.wallRunning; }
     float& desiredTimeScale() { return m.desiredTimeScale; }
 };
 
@@ -110,6 +111,41 @@ TEST_P(SphereGround, TheFeetSphereGroundsTheBodyWithoutAContact) {
 INSTANTIATE_TEST_SUITE_P(Heights, SphereGround,
                          ::testing::Values(SphereCase{"within_the_sphere", 0.08f, true},
                                            SphereCase{"above_it", 0.3f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- wall contacts
+
+struct WallCase {
+    const char* name;
+    const char* floorLayer;  // what the body stands on ("" for nothing: airborne)
+    bool wallRun;
+};
+
+class WallContact : public TwinTest, public ::testing::WithParamInterface<WallCase> {};
+
+TEST_P(WallContact, AGroundWallStartsAWallRunUnlessTheBodyTouchesGround) {
+    const WallCase& c = GetParam();
+    Json level = Json::array({Wall()});
+    if (*c.floorLayer) level.push_back(Floor(c.floorLayer));
+    LoadTwin(level);
+    if (*c.floorLayer) {
+        Frames(10);  // settle on the floor
+        ASSERT_TRUE(twinState().touchingGround());
+        world.log().Clear();  // the floor's own landing
+        Place({0, 1, 0}, {4, 0, 0});
+    } else {
+        Place({0, 10, 0}, {4, 0, 0});
+    }
+    for (int i = 0; i < 20 && !world.log().Contains("nv: "); ++i) Frames(1);
+    ASSERT_TRUE(world.log().Contains("nv: ")) << "the wall contact began";
+    EXPECT_EQ(world.log().Contains("stopping since grounded"), !c.wallRun) << c.name;
+    EXPECT_EQ(world.log().Contains("got through"), c.wallRun) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stances, WallContact,
+                         ::testing::Values(WallCase{"airborne", "", true},
+                                           WallCase{"on_an_object_prop", "Object", false},
+                                           WallCase{"on_a_ground_floor", "Ground", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- slow motion and death
