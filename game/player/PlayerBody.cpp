@@ -247,7 +247,12 @@ void PlayerBody::Brake(float inputX, float inputY, Vec2 mag, const BrakeRules& r
     const Vec3 v = rb->velocity();
 
     if (crouching) {
-        rb->AddForce(-v.normalized() * (r.moveSpeed * dt * r.slideFriction));
+        // Friction brakes and never reverses the motion: where its push would take more
+        // than the whole velocity this step, it stops the body instead, so a crouch at rest
+        // does not turn the solver's last-bit noise (sideways on some CPUs) into a kick.
+        const float push = r.moveSpeed * dt * r.slideFriction;
+        if (v.magnitude() * rb->mass() <= push * dt) rb->AddForce(-v, engine::physics::ForceMode::VelocityChange);
+        else rb->AddForce(-v.normalized() * push);
         return;
     }
 
@@ -343,7 +348,8 @@ void PlayerBody::ResetSlowmo() {
 }
 
 void PlayerBody::KillPlayer() {
-    if (RunOver()) return;
+    // Dying is final: a second lava touch kills nobody again.
+    if (dead || RunOver()) return;
     ShakeOnce(floor_->settings.CameraShakeScale() * 3, 2, 0.1f, 0.6f);
     SetCursorFree(true);
     OnDeath();

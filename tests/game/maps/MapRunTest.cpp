@@ -32,13 +32,16 @@ struct MapCase {
     const char* script;  // in content/scripts/
     int frameLimit;      // the script's frames to the goal, with room to spare
     const char* next;    // where the win panel's "Next map" leads
+    bool walled = false;  // walls all round: nothing to fall off
+    bool slowmo = false;  // the run breaks things that slow time, so the stopwatch lags the frames
     bool classic = false;  // played with the older keyboard-and-mouse controller
 };
 
 std::ostream& operator<<(std::ostream& os, const MapCase& c) { return os << c.scene; }
 
 const MapCase kMaps[] = {
-    {"Map1Classic", "map1classic.txt", 2200, "Range", true},
+    {"Map1Classic", "map1classic.txt", 2200, "Arena", false, false, true},
+    {"Arena", "arena.txt", 900, "Range", true, true},
     {"Map1", "map1.txt", 2200, "Map2"},
     {"Map2", "map2.txt", 2200, "Map3"},
     {"Map3", "map3.txt", 2800, "MainMenu"},
@@ -99,7 +102,12 @@ TEST_P(MapRun, TheScriptRunsTheMapToTheGoalWithoutFallingOffAndNextMapLeadsOn) {
     // The stopwatch ran from the button press to the goal and stopped there.
     EXPECT_TRUE(std::regex_match(StopwatchText(), std::regex(R"(\d\d:\d\d:\d\d)"))) << StopwatchText();
     ASSERT_NE(Timer::Instance, nullptr);
-    EXPECT_NEAR(Timer::Instance->GetTimer(), frames * kScriptDt, 3 * kScriptDt);
+    if (GetParam().slowmo) {
+        EXPECT_LT(Timer::Instance->GetTimer(), frames * kScriptDt);
+        EXPECT_GT(Timer::Instance->GetTimer(), frames * kScriptDt / 2);
+    } else {
+        EXPECT_NEAR(Timer::Instance->GetTimer(), frames * kScriptDt, 3 * kScriptDt);
+    }
     EXPECT_FALSE(Game::Instance->playing());
 
     // The win panel's next-map button: the following map of the build list, or the menu.
@@ -109,6 +117,7 @@ TEST_P(MapRun, TheScriptRunsTheMapToTheGoalWithoutFallingOffAndNextMapLeadsOn) {
 }
 
 TEST_P(MapRun, FallingOffTheStartShowsTheDeadPanelAndRestartBeginsAnew) {
+    if (GetParam().walled) GTEST_SKIP() << "walls all round";
     EnterFromLobby();
     auto& world = *game.world;
     // Strafe off the side of the start platform into the void.
