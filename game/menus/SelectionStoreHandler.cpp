@@ -43,7 +43,12 @@ void SelectionStoreHandler::delayedLeftRightState() {
         Show(rightButton, true);
     }
     if (c == 0) Show(leftButton, false);
-    if (c >= n - 1) Show(rightButton, false);
+    if (c >= n - 1) {
+        Show(rightButton, false);
+        // With two characters the last one is reached straight from the first, whose
+        // left arrow is hidden: the way back must still show.
+        if (c > 0) Show(leftButton, true);
+    }
     checkUnlockedState();
 }
 

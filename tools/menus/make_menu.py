@@ -87,6 +87,10 @@ def call(op, arg=None, target=MENU, type="MainMenuScriptHandler"):
     return c
 
 
+def camera(op):
+    return call(op, target="#menuCamera", type="MenuCamera")
+
+
 def click():
     return call("PlayButtonClickSound")
 
@@ -111,8 +115,8 @@ def button(name, t, calls, pos=(0, 0), size=(360, 96), color=ACCENT, anchor=(0.5
     return o
 
 
-def back_button(op):
-    return button("Back", "Back", [call(op)], pos=(MARGIN, -MARGIN), size=(180, 72), color=GREY,
+def back_button(op, *more):
+    return button("Back", "Back", [call(op)] + list(more), pos=(MARGIN, -MARGIN), size=(180, 72), color=GREY,
                   anchor=(0, 1), font=30, back=True)
 
 
@@ -124,7 +128,7 @@ def screen(name, id, children, tint=(0, 0, 0, 0), active=False):
 def heading(t, sub=None):
     out = [label("Heading", t, HEADING, pos=(0, -64), box=(900, 70), anchor=(0.5, 1))]
     if sub:
-        out.append(label("Subheading", sub, BODY, pos=(0, -120), box=(900, 40), color=MUTED, anchor=(0.5, 1)))
+        out.append(label("Subheading", sub, BODY, pos=(0, -142), box=(900, 40), color=MUTED, anchor=(0.5, 1)))
     return out
 
 
@@ -160,10 +164,10 @@ def main_panel():
         label("Title", "KINETIC", TITLE, pos=(x, 190), box=(640, 110), anchor=left, align="MiddleLeft"),
         label("Tagline", "Run. Grab. Throw. Beat the clock.", BODY, pos=(x, 120), box=(640, 40), anchor=left,
               align="MiddleLeft", color=MUTED),
-        button("Play", "Play", [call("showModeSelection")], pos=(x, 20), size=(400, 100), color=GREEN,
+        button("Play", "Play", [call("showModeSelection"), camera("Play")], pos=(x, 20), size=(400, 100), color=GREEN,
                anchor=left, font=40),
         button("TimeTrial", "Time trial", [call("openTimeTrial")], pos=(x, -96), size=(400, 88), anchor=left),
-        button("Settings", "Settings", [call("settingsDialougStatus", True)], pos=(x, -196), size=(195, 80),
+        button("Settings", "Settings", [call("settingsDialougStatus", True), camera("Options")], pos=(x, -196), size=(195, 80),
                color=GREY, anchor=left, font=30),
         button("Quit", "Quit", [call("Exitbtn")], pos=(x + 205, -196), size=(195, 80), color=GREY, anchor=left,
                font=30),
@@ -193,7 +197,7 @@ def mode_panel():
                         label("Label", "Free mode", BUTTON, pos=(0, 16), box=(396, 48)),
                         label("Caption", "A sandbox with no timer", CAPTION, pos=(0, -22), box=(396, 34), color=MUTED)]
     return screen("ModeSelection", "modeSelection",
-                  heading("Choose a mode") + [career, free, back_button("backFromLevelSelection")])
+                  heading("Choose a mode") + [career, free, back_button("backFromLevelSelection", camera("Main"))])
 
 
 def level_panel():
@@ -220,11 +224,11 @@ def selection_panel():
     for i, (name, color) in enumerate(CHARACTERS):
         models.append({"name": f"Character{i}", "id": f"model{i}", "active": i == 0,
                        "components": [rect(size=(300, 360))],
-                       "children": [image("Shadow", (220, 30), [0, 0, 0, 0.35], "circle", pos=(0, -170)),
-                                    image("Body", (150, 200), color, pos=(0, -50)),
-                                    image("Head", (100, 100), color, "circle", pos=(0, 110)),
-                                    image("Visor", (70, 18), [0.9, 0.95, 1, 0.9], pos=(0, 115)),
-                                    label("Name", name, 40, pos=(0, -215), box=(300, 50))]})
+                       "children": [image("Shadow", (200, 26), [0, 0, 0, 0.35], "circle", pos=(0, -118)),
+                                    image("Body", (130, 170), color, pos=(0, -30)),
+                                    image("Head", (90, 90), color, "circle", pos=(0, 105)),
+                                    image("Visor", (62, 16), [0.9, 0.95, 1, 0.9], pos=(0, 110)),
+                                    label("Name", name, 40, pos=(0, -160), box=(300, 50))]})
     store = "#characters"
     sel = "SelectionStoreHandler"
     arrow = lambda n, t, arg, x: button(n, t, [call("leftRightState", arg, store, sel)], pos=(x, 10), size=(88, 88),
@@ -234,14 +238,15 @@ def selection_panel():
                                                              "sprite": "sprite:rounded", "raycastTarget": False}],
              "children": [image("Coin", (34, 34), GOLD, "circle", pos=(-60, 0)),
                           label("Amount", "0", 30, pos=(20, 0), box=(120, 44), align="MiddleLeft", id="priceText")]}
-    buy = button("Buy", "Buy", [call("buyProduct", None, store, sel)], pos=(0, -270), size=(300, 84), color=[0.75, 0.52, 0.1, 1],
+    price["components"][0] = rect(pos=(0, -205), size=(220, 56))
+    buy = button("Buy", "Buy", [call("buyProduct", None, store, sel)], pos=(0, -278), size=(300, 84), color=[0.75, 0.52, 0.1, 1],
                  id="buy")
-    confirm = button("Select", "Play", [call("selectedPlayer", None, store, sel)], pos=(0, -260), size=(300, 90),
+    confirm = button("Select", "Play", [call("selectedPlayer", None, store, sel)], pos=(0, -250), size=(300, 90),
                      color=GREEN, font=40, id="select")
     not_enough = screen("NotEnoughCoins", "notEnough", [
         {"name": "Box", "components": [rect(size=(560, 260)), {"type": "Image", "color": PANEL, "sprite": "sprite:rounded"}],
          "children": [label("Heading", "Not enough coins", 44, pos=(0, 60), box=(520, 60)),
-                      label("Body", "Finish levels or watch a video to earn more.", BODY, pos=(0, 5), box=(520, 40),
+                      label("Body", "Finish levels or watch a video for more.", BODY, pos=(0, 5), box=(520, 40),
                             color=MUTED),
                       button("Close", "OK", [call("closeNotEnoughCoins", None, store, sel)], pos=(0, -70),
                              size=(200, 76), back=True)]}], tint=(0, 0, 0, 0.6))
@@ -306,6 +311,7 @@ def settings_dialogue():
                     calls.append(c)
                     if c.get("op") == "Close":
                         calls.append(call("settingsDialougStatus", False))
+                        calls.append(camera("Main"))
                         comp["isBack"] = True
                 comp["onClick"] = calls
         for child in o.get("children", []):
@@ -327,7 +333,11 @@ def backdrop():
               ((-2, 1, 16), (2, 2, 2), [0.85, 0.45, 0.2, 1]),
               ((3, 0.6, 14), (1.2, 1.2, 1.2), [0.16, 0.5, 0.9, 1]),
               ((18, 8, 34), (8, 20, 8), [0.18, 0.2, 0.27, 1]),
-              ((-20, 6, 36), (9, 16, 9), [0.2, 0.23, 0.3, 1])]
+              ((-20, 6, 36), (9, 16, 9), [0.2, 0.23, 0.3, 1]),
+              # Where the play viewpoint looks (+X).
+              ((22, 4, 6), (8, 12, 8), [0.24, 0.28, 0.36, 1]),
+              ((16, 1, 2), (2, 2, 2), [1.0, 0.78, 0.2, 1]),
+              ((26, 9, -6), (8, 22, 8), [0.2, 0.22, 0.3, 1])]
     for i, (p, s, c) in enumerate(blocks):
         objs.append({"name": f"Block{i}", "position": list(p), "scale": list(s),
                      "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "material": "material:grid",
@@ -337,9 +347,11 @@ def backdrop():
 
 def scene():
     objects = [
-        {"name": "Camera", "position": [0, 3, 0], "rotation": [8, 0, 0],
-         "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0.09, 0.1, 0.15, 1]},
-                        {"type": "AudioListener"}]},
+        {"name": "MenuCamera", "id": "menuCamera", "position": [0, 3, 0], "components": [{"type": "MenuCamera"}],
+         "children": [{"name": "Camera", "rotation": [8, 0, 0],
+                       "components": [{"type": "Camera", "clearFlags": "SolidColor",
+                                       "backgroundColor": [0.09, 0.1, 0.15, 1]},
+                                      {"type": "AudioListener"}, {"type": "CameraShaker"}]}]},
         {"prefab": "AudioManager"},
         {"name": "Ads", "components": [{"type": "AdsManager", "EnableTestAds": True, "AndroidLink": 1}]},
         {"name": "Store", "components": [{"type": "StoreScriptHandler", "rewardPerLevels": LEVEL_REWARDS,

@@ -259,6 +259,14 @@ TEST(CharacterView, ArrowsHideAtBothEndsAndModelsFollow) {
     EXPECT_TRUE(m.Shown("Selection/Model0"));
 }
 
+TEST(CharacterView, WithTwoCharactersTheLastStillOffersTheWayBack) {
+    MenuWorld m({}, MenuOptions{.models = 2});
+    m.OpenCharacters();
+    m.view().leftRightState(true);
+    EXPECT_TRUE(m.Shown("Selection/Left"));
+    EXPECT_FALSE(m.Shown("Selection/Right"));
+}
+
 TEST(CharacterView, WithOneCharacterBothArrowsHide) {
     MenuWorld m({}, MenuOptions{.models = 1});
     m.OpenCharacters();
