@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
 #include "game/menus/MenuCamera.h"
+#include "game/menus/OnEnableDisable.h"
 
 using common::Vec3;
 using game::menus::MenuCamera;
@@ -44,4 +46,27 @@ TEST(MenuCamera, OptionsAfterPlayMovesButKeepsThePlayOrientation) {
     EXPECT_NEAR(at.y, 3.6f, 1e-2f);
     EXPECT_NEAR(at.z, 8, 1e-2f);
     EXPECT_NEAR(r.camera->transform().eulerAngles().y, 90, 0.5f);
+}
+
+TEST(OnEnableDisable, OpeningTheCharacterViewDrawsTheCanvasThroughItsCameraAndClosingReturnsIt) {
+    engine::core::World w{{.contentDir = engine::core::DefaultContentDir(), .headless = true, .seed = 1}};
+    w.log().SetEcho(false);
+    auto& canvas = w.CreateObject("Canvas").AddComponent<engine::ui::Canvas>();
+    auto& cameraObject = w.CreateObject("SelectionCamera");
+    auto& guns = w.CreateObject("Guns");
+    guns.SetActive(false);
+    auto& view = w.CreateObject("View");
+    view.SetActive(false);
+    auto& c = view.AddComponent<game::menus::OnEnableDisable>();
+    c.Guns = engine::core::Ref<engine::core::GameObject>(&guns);
+    c.canvas = engine::core::Ref<engine::ui::Canvas>(&canvas);
+    c.SelectionCamera = engine::core::Ref<engine::core::Component>(&cameraObject.transform());
+
+    view.SetActive(true);
+    EXPECT_EQ(canvas.renderMode, engine::ui::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(canvas.worldCamera.get(), &cameraObject.transform());
+    EXPECT_TRUE(guns.activeSelf());
+    view.SetActive(false);
+    EXPECT_EQ(canvas.renderMode, engine::ui::RenderMode::ScreenSpaceOverlay);
+    EXPECT_FALSE(guns.activeSelf());
 }
