@@ -3,8 +3,10 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 

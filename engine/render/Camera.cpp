@@ -16,11 +16,12 @@ KINETIC_ENUM(engine::render::CameraClearFlags, {engine::render::CameraClearFlags
 namespace engine::render {
 
 Camera* Camera::main(core::World& world) {
-    for (core::GameObject* go : world.FindGameObjectsWithTag("MainCamera"))
-        for (Camera* c : go->GetComponents<Camera>())
-            if (c->enabled()) return c;
-    for (Camera* c : world.FindObjectsOfType<Camera>())
-        if (c->enabled()) return c;
+    // Asked every frame: the world's registry of cameras, not a scan of every object.
+    const auto cameras = world.ComponentsOfType<Camera>();
+    for (Camera* c : cameras)
+        if (c->isActiveAndEnabled() && c->gameObject().tag == "MainCamera") return c;
+    for (Camera* c : cameras)
+        if (c->isActiveAndEnabled()) return c;
     return nullptr;
 }
 

@@ -14,9 +14,7 @@ namespace engine::render {
 RenderSettings::RenderSettings() : skybox("day", SkyMaterial::Builtin("day")) {}
 
 RenderSettings* RenderSettings::Find(core::World& world) {
-    for (RenderSettings* s : world.FindObjectsOfType<RenderSettings>())
-        if (s->enabled()) return s;
-    return nullptr;
+    return world.FirstActiveOfType<RenderSettings>();
 }
 
 RenderSettings& RenderSettings::Of(core::World& world) {

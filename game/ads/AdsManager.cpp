@@ -10,6 +10,7 @@
 #include "engine/services/KestrelNativeBanners.h"
 #include "engine/services/PushMessaging.h"
 #include "engine/services/UrlOpener.h"
+#include "game/core/GameFloor.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/ads/AdPositionCodecs.h"
 #include "game/core/GameFloor.h"

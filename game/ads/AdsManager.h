@@ -118,6 +118,7 @@ private:
     float nextRetryDelay_ = kFirstRetrySeconds;
     struct Subscriptions;
     std::shared_ptr<Subscriptions> subscriptions_;  // while it is the live manager
+    // Either network's reward, handed on to the level flow as the game floor's event.
 };
 
 }  // namespace game::ads

@@ -2,6 +2,7 @@
 #include "common/Color.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "game/core/IBullet.h"
 
 namespace engine::physics {
 class Rigidbody;
@@ -15,7 +16,7 @@ namespace game::combat {
 // in, gun dropped), confirms a player's hit with the hit marker, and cancels out against
 // a bullet of another template. Then it is removed; two copies of one template that
 // meet both fly on, inert.
-class Bullet final : public engine::core::Behaviour {
+class Bullet final : public engine::core::Behaviour, public game::core::IBullet {
 public:
     bool changeCol = false;  // SetBullet also recolours every sprite
     bool player = false;     // fired by the player
@@ -25,6 +26,8 @@ public:
     common::Color col{0, 0, 0, 0};
     bool explosive = false;  // explodes on contact instead of hitting
     engine::core::Ref<engine::physics::Rigidbody> rb;
+
+    bool FiredByPlayer() const override { return player; }
 
     // Stores the values and paints the sprites (when changeCol) and trails in `colour`.
     void SetBullet(float damage, float push, common::Color colour);

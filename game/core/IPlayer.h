@@ -48,11 +48,12 @@ public:
     virtual bool HasGun() const = 0;
     // What the held-gun rig follows: the velocity split along the look axes (x sideways,
     // y forward), the vertical speed, the held pickup's recoil (0 with an empty hand) and
-    // the grappling hook's anchor (zero unless a grappler is held and attached).
-    virtual common::Vec2 FindVelRelativeToLook() const = 0;
-    virtual float GetFallSpeed() const = 0;
-    virtual float GetRecoil() const = 0;
-    virtual common::Vec3 GetGrapplePoint() const = 0;
+    // the grappling hook's anchor (zero unless a grappler is held and attached). A body
+    // without a hand or a look of its own (a stand-in) gives zero.
+    virtual common::Vec2 FindVelRelativeToLook() const { return {}; }
+    virtual float GetFallSpeed() const { return 0; }
+    virtual float GetRecoil() const { return 0; }
+    virtual common::Vec3 GetGrapplePoint() const { return {}; }
 };
 
 }  // namespace game::core

@@ -1,7 +1,6 @@
 #include "game/levels/Lobby.h"
 
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/services/UrlOpener.h"
 #include "game/audio/AudioManager.h"
 #include "game/levels/Game.h"
@@ -25,11 +24,6 @@ void Lobby::Back() {
     }
     world().time().SetTimeScale(1);
     world().scenes().LoadScene("MainMenu");
-}
-
-void Lobby::Update() {
-    auto* input = world().Get<engine::input::Input>();
-    if (input && input->GetButtonDown(engine::input::VirtualButton::Cancel)) Back();
 }
 
 void Lobby::Exit() { world().Quit(); }

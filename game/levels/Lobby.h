@@ -6,9 +6,9 @@
 
 namespace game::levels {
 
-// The time-trial lobby's buttons: maps by scene name, back to the main menu (also on
-// "Cancel": Escape, the phone's back key, a pad's Start), quitting, the button sound and
-// the outward links. Link addresses come from the "links" section of
+// The time-trial lobby's buttons: maps by scene name, back to the main menu (its Back
+// button is the lobby's back button, which "Cancel" presses: Escape, the phone's back
+// key, a pad's Start), quitting, the button sound and the outward links. Link addresses come from the "links" section of
 // content/project.json (operation name -> address) and open through the world's
 // UrlOpener; a missing address or opener is logged and nothing opens.
 class Lobby : public engine::core::Behaviour {
@@ -27,8 +27,6 @@ public:
     void OpenGameStorePage();
     void OpenSecondVideoChannel();
     void OpenSecondSocialFeed();
-
-    void Update() override;
 
 private:
     void OpenLink(std::string_view operation);

@@ -1,6 +1,7 @@
 #include "engine/core/FieldCodecs.h"
 #include "game/world/Barrel.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/core/IBullet.h"

@@ -1,6 +1,7 @@
 #include "engine/core/FieldCodecs.h"
 #include "game/world/Bounce.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/Reflection.h"
 
 namespace game::world {

@@ -1,6 +1,7 @@
 #include "engine/core/FieldCodecs.h"
 #include "game/world/Break.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameFloor.h"

@@ -3,6 +3,7 @@
 
 #include "common/Quat.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -10,7 +11,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameFloor.h"
 #include "game/world/RagdollController.h"
-#include "game/world/WorldLayers.h"
 
 namespace game::world {
 
@@ -29,6 +29,8 @@ void Enemy::Start() {
     ragdoll = GetComponent<RagdollController>();
     animator = gameObject().GetComponentInChildren<engine::anim::Animator>();
     agent = GetComponent<engine::nav::NavMeshAgent>();
+    playerLayer_ = world().project().LayerIndex("Player").value_or(-1);
+    transparentLayer_ = world().project().LayerIndex("TransparentFX").value_or(-1);
     GiveGun();
 }
 
@@ -90,8 +92,8 @@ void Enemy::FindPlayer() {
     for (const engine::physics::RaycastHit& hit : hits) {
         engine::core::GameObject& obj = hit.collider->gameObject();
         if (obj.transform().root().gameObject().name == gameObject().name) continue;
-        if (IsOnLayer(obj, "TransparentFX")) continue;
-        if (IsOnLayer(obj, "Player")) {
+        if (obj.layer() == transparentLayer_) continue;
+        if (obj.layer() == playerLayer_) {
             found = true;
             playerDistance = hit.distance;
         } else if (hit.distance < nearestOther) {

@@ -79,6 +79,10 @@ private:
     void Aim();
     bool GetAnimBool(const char* name) const;
     void SetAnimBool(const char* name, bool on);
+
+    // The layers the sight ray tells apart, looked up once.
+    int playerLayer_ = -1;
+    int transparentLayer_ = -1;
 };
 
 }  // namespace game::world

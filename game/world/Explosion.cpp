@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "common/Vec3.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/fx/CameraShaker.h"
 #include "engine/physics/Collider.h"

@@ -2,6 +2,7 @@
 #include "game/world/Glass.h"
 
 #include "common/Quat.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/fx/CameraShaker.h"
 #include "engine/physics/Collider.h"

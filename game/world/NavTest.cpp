@@ -1,6 +1,7 @@
 #include "engine/core/FieldCodecs.h"
 #include "game/world/NavTest.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/core/GameFloor.h"

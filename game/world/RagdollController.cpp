@@ -2,6 +2,7 @@
 #include "game/world/RagdollController.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"

@@ -20,6 +20,7 @@ import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 
 WHITE = [1, 1, 1, 1]
+LOADING_SECONDS = 1.5  # how long the loading screen stays up when a level starts
 ACCENT = [0.16, 0.5, 0.9, 1]
 GREEN = [0.2, 0.65, 0.35, 1]
 GREY = [0.3, 0.32, 0.36, 1]
@@ -49,13 +50,14 @@ def label(name, text, size, pos=(0, 0), box=(900, 80), color=WHITE, align="Middl
     return {"name": name, "components": [rect(anchor, pos=pos, size=box), t]}
 
 
-def button(name, text, op, pos, size=(300, 100), color=ACCENT, arg=None, anchor=(0.5, 0.5), font=36, id=None):
+def button(name, text, op, pos, size=(300, 100), color=ACCENT, arg=None, anchor=(0.5, 0.5), font=36, id=None,
+           sprite="rounded"):
     call = {"target": "#run", "type": "GameplayScript_Handler", "op": op}
     if arg is not None:
         call["arg"] = arg
     o = {"name": name,
          "components": [rect(anchor, pos=pos, size=size),
-                        {"type": "Image", "color": color, "sprite": "sprite:rounded"},
+                        {"type": "Image", "color": color, "sprite": "sprite:" + sprite},
                         {"type": "Button", "onClick": [call]}],
          "children": [{"name": "Label", "components": [
              fill_rect(), {"type": "Text", "text": text, "fontSize": font, "alignment": "MiddleCenter", "color": WHITE}]}]}
@@ -132,7 +134,7 @@ def level_run():
                                             {"type": "Image", "id": "ring", "color": [1, 0.8, 0.4, 1], "sprite": "sprite:ring",
                                              "imageType": "Filled", "fillMethod": "Radial360", "fillOrigin": 2,
                                              "fillAmount": 0, "raycastTarget": False}]},
-            button("Watch", "Watch", "ShowRewardedVideo", (0, -20), (160, 160), GREEN, font=34),
+            button("Watch", "Watch", "ShowRewardedVideo", (0, -20), (164, 164), GREEN, font=34, sprite="circle"),
             button("GiveUp", "Give up", "levelFail_CompleteStatusEvent", (0, -185), (260, 80), GREY, arg=False, font=30),
         ])], tint=(0, 0, 0, 0.5))
     loading = screen("Loading", "loading", [
@@ -146,7 +148,7 @@ def level_run():
     ], tint=(0.04, 0.05, 0.08, 1), active=True)
     run = {"type": "GameplayScript_Handler",
            "objDialoug": "#obj", "objText": "#objText", "gpButtons": ["#hud"],
-           "loadingScreen": "#loading", "loadingScreenDisplayTime": 1.5, "LoadingImage": "#bar", "Isloading": True,
+           "loadingScreen": "#loading", "loadingScreenDisplayTime": LOADING_SECONDS, "LoadingImage": "#bar", "Isloading": True,
            "loading_Text": "#percent", "pauseScreen": "#pause", "failedScreen": "#failed",
            "completeScreen": "#complete", "skipCutScene": "#skip", "totalCoinsEarned": "#coinCounter",
            "timerText": "#timerText", "rewardedAd": "#offer", "spinnerImage": "#ring",
@@ -168,6 +170,7 @@ class Level:
         self.ox, self.oz = origin
         self.parts = []
         self.n = 0
+        self.extra_model = {}
 
     def at(self, x, y, z):
         return [round(x + self.ox, 3), round(y, 3), round(z + self.oz, 3)]
@@ -223,6 +226,19 @@ class Level:
 
     def crate(self, x, z, y0, s=1.6, color=None, spin=0):
         self.box("Crate", (x, y0 + s / 2, z), (s, s, s), color or self.p["crate"], rot=(0, spin, 0), tiling=1.25)
+
+    def prop(self, x, z, y0, s=1.0, color=None):
+        """A loose crate on the "Object" layer: pushed, knocked over and thrown about."""
+        self.add({"name": self._name("Prop"), "layer": "Object", "position": self.at(x, y0 + s / 2, z),
+                  "scale": r((s, s, s)),
+                  "components": [{"type": "Rigidbody", "mass": 2 * s}, {"type": "BoxCollider"},
+                                 {"type": "MeshRenderer", "mesh": "mesh:cube", "material": "material:grid",
+                                  "color": color or self.p["crate"], "worldTiling": 1.5}]})
+
+    def weapon(self, prefab, x, z, y0):
+        """A gun on a lit mat, lying across the way, ready to pick up."""
+        self.box("WeaponMat", (x, y0 + 0.01, z), (2.4, 0.02, 2.4), self.p["lamp"], ground=False, material="unlit")
+        self.add({"prefab": prefab, "name": self._name(prefab), "position": self.at(x, y0 + 0.3, z), "rotation": [0, 90, 0]})
 
     def railing(self, x, z0, z1, y):
         self.box("Rail", (x, y + 1.0, (z0 + z1) / 2), (0.12, 0.12, z1 - z0), self.p["rail"], ground=False, material="unlit")
@@ -288,6 +304,22 @@ class Level:
                 dx = 50 + (k // 13) % 60
                 self.box("Tower", (side * dx, h / 2 - 60, z + (k % 20)), (wdt, h, wdt), tint, ground=False, tiling=0.25)
 
+    def cutscene(self, points, look, seconds):
+        """An opening fly-through of `seconds` through `points`, looking at `look`."""
+        ids = []
+        for i, pt in enumerate(points):
+            ids.append(f"#cut{self.index}_{i}")
+            self.add({"name": f"CutPoint{i}", "id": ids[-1][1:], "position": self.at(*pt)})
+        self.add({"name": "CutLook", "id": f"cutlook{self.index}", "position": self.at(*look)})
+        # It flies behind the loading screen too, so its path lasts that much longer.
+        self.add({"name": "CutSceneCamera", "id": f"cutcam{self.index}",
+                  "components": [{"type": "Camera", "fieldOfView": 70, "depth": 10, "nearClipPlane": 0.1},
+                                 {"type": "CutSceneCamera", "waypoints": ids, "lookTarget": f"#cutlook{self.index}",
+                                  "duration": seconds + LOADING_SECONDS}]})
+        self.extra_model = {"containsCutScene": True, "cutSceneDuration": seconds,
+                            "onCutSceneEndEvent": [{"target": f"#cutcam{self.index}", "type": "CutSceneCamera",
+                                                    "op": "EndCutScene"}]}
+
     def object(self):
         sky = "sky:night" if self.night else "sky:day"
         rs = {"type": "RenderSettings", "skybox": sky, "fog": True, "fogMode": "Linear",
@@ -300,7 +332,7 @@ class Level:
         model = {"type": "LevelModel_Handler", "primaryObjective": self.objective, "timeAloted": self.time,
                  "timerScript": f"#timer{self.index}", "isNight": self.night, "_nightSky": "sky:night",
                  "_daySky": "sky:day", "directionalLight": f"#sun{self.index}", "playerStart": f"#start{self.index}"}
-        model.update(self.extra_model if hasattr(self, "extra_model") else {})
+        model.update(self.extra_model)
         return {"name": f"Level{self.index}", "id": f"level{self.index}", "active": False,
                 "components": [model, rs],
                 "children": [
@@ -417,6 +449,7 @@ def level2():
     L.railing(5.9, 246, 300, -2)
     L.finish(288, -2)
     L.skyline(-40, 380, 23)
+    L.cutscene([(14, 16, 330), (10, 12, 200), (-10, 10, 120), (-6, 5, -20)], (0, 2, 150), 5)
     return L
 
 
@@ -426,7 +459,7 @@ def level3():
               75, True, PALETTES["foundry"], (1800, 0))
     L.deck(-10, 40)
     L.lava(-40, 340, -3, w=80)
-    L.box("FoundryFloor", (0, -3.4, 150), (80, 0.4, 380), [0.2, 0.1, 0.08, 1], ground=False)
+    L.box("FoundryFloor", (0, -3.4, 150), (80, 0.4, 380), [0.2, 0.1, 0.08, 1])
     L.deck(52, 70, y=0, w=8)
     L.deck(82, 100, y=1, w=8)
     L.deck(112, 140, y=0, w=8)
@@ -443,6 +476,7 @@ def level3():
     L.crate(3, 220, 0, 1.5, spin=25)
     L.finish(222, 0)
     L.skyline(-40, 330, 31)
+    L.cutscene([(-20, 14, 250), (-16, 8, 150), (8, 6, 60), (4, 4, -18)], (0, 0, 110), 5)
     return L
 
 
@@ -469,6 +503,7 @@ def level4():
     L.railing(-5.9, 316, 360, 3)
     L.finish(350, 3)
     L.skyline(-40, 420, 47)
+    L.cutscene([(0, 30, 380), (18, 18, 250), (-14, 12, 120), (0, 5, -20)], (0, 2, 180), 6)
     return L
 
 
@@ -490,6 +525,7 @@ def career():
     objects = [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},
+        {"prefab": "Effects"},
         {"prefab": "LevelRun", "overrides": {
             "GameplayScript_Handler.Levels": [f"#level{L.index}" for L in levels],
             "GameplayScript_Handler._players": ["#character0", "#character1"]}},
@@ -501,7 +537,7 @@ def career():
 
 
 def free_mode():
-    L = Level(0, "Sandbox", "Free run: no finish, no hurry. Explore the yard, run the walls, find every coin.",
+    L = Level(0, "Sandbox", "Free run: no finish, no hurry. Pick up every gun, knock the crates over, find every coin.",
               1200, False, PALETTES["harbour"], (0, 0))
     L.p = dict(PALETTES["harbour"], fogEnd=600)
     L.box("Yard", (0, -0.5, 60), (160, 1, 200), [0.8, 0.82, 0.78, 1])
@@ -514,19 +550,28 @@ def free_mode():
         L.crate(x + 4, 40, 0, 1.6, spin=x)
         L.crate(x + 4.3, 42.1, 0, 1.2, spin=-x)
     L.lava(60, 70, 0.05, w=30)
+    # Every weapon, in a row ahead of the start.
+    for i, gun in enumerate(("Pistol", "Shotgun", "Rifle", "BlastGun", "RocketLauncher", "Grappler")):
+        L.weapon(gun, -12.5 + 5 * i, 8, 0)
+    # Stacks of loose crates to run through.
+    for i, (x, z) in enumerate(((-12, 80), (12, 80), (0, 30), (-35, 60), (35, 60))):
+        for level in range(3):
+            for k in range(3 - level):
+                L.prop(x + (k - (2 - level) / 2) * 1.05, z, level * 1.0, 1.0,
+                       PALETTES["canyon"]["crate"] if (i + level) % 2 else None)
     L.coins(-20, 1.2, 10, 110, 10)
     L.coins(20, 1.2, 10, 110, 10)
     L.coins(0, 7.5, 115, 145, 10)
     L.lamp(-10, 0, 0)
     L.lamp(10, 0, 0)
     L.skyline(-60, 320, 5)
-    L.extra_model = {}
     level = L.object()
     level["name"] = "FreeLevel"
     level["id"] = "free"
     return {"objects": [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},
+        {"prefab": "Effects"},
         {"prefab": "LevelRun", "overrides": {
             "GameplayScript_Handler.freeModeLevel": "#free",
             "GameplayScript_Handler._players": ["#character0", "#character1"]}},

@@ -295,8 +295,15 @@ def settings_dialogue():
     # through the menu, and Close also tells the menu the dialogue is shut.
     with open(os.path.join(ROOT, "prefabs", "Managers.json")) as f:
         managers = json.load(f)
-    canvas = next(c for c in managers["children"] if c.get("name") == "Canvas")
-    options = copy.deepcopy(next(c for c in canvas["children"] if c.get("id") == "optionsUI"))
+    def find(o):
+        if o.get("id") == "optionsUI":
+            return o
+        for child in o.get("children", []):
+            if (hit := find(child)) is not None:
+                return hit
+        return None
+
+    options = copy.deepcopy(find(managers))
 
     def rewire(o):
         for comp in o.get("components", []):

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -13,8 +14,8 @@ namespace engine::anim::scenes {
 inline const std::array<const char*, 11>& EnemyLimbs() {
     static const std::array<const char*, 11> limbs = {
         "Hips",          "Hips/LeftUpLeg", "Hips/LeftUpLeg/LeftLeg", "Hips/RightUpLeg", "Hips/RightUpLeg/RightLeg",
-        "Hips/Spine",    "Hips/Spine/LeftArm", "Hips/Spine/LeftArm/LeftForeArm", "Hips/Spine/RightArm",
-        "Hips/Spine/RightArm/RightForeArm", "Hips/Spine/Head"};
+        "Hips/Torso",    "Hips/Torso/LeftArm", "Hips/Torso/LeftArm/LeftForeArm", "Hips/Torso/RightArm",
+        "Hips/Torso/RightArm/RightForeArm", "Hips/Torso/Head"};
     return limbs;
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
@@ -98,19 +98,19 @@ TEST_F(AnimTest, ACrossFadeBlendsTheTwoClipsForItsDuration) {
     const auto& c = *a.controller().get();
     const AnimationClip& aim = c.clips[static_cast<size_t>(c.states[static_cast<size_t>(c.FindState("Aim"))].clip)];
     const Quat aimArm = std::find_if(aim.tracks.begin(), aim.tracks.end(), [](auto& t) {
-                            return t.bone == "Hips/Spine/RightArm";
+                            return t.bone == "Hips/Torso/RightArm";
                         })->Sample(0);
     Frames(10);
-    const Quat idleArm = Bone("Hips/Spine/RightArm").localRotation();
+    const Quat idleArm = Bone("Hips/Torso/RightArm").localRotation();
     a.SetBool("Aiming", true);
     Frames(4);  // 0.067 s of the 0.15 s fade
     EXPECT_TRUE(a.inTransition());
-    const Quat mid = Bone("Hips/Spine/RightArm").localRotation();
+    const Quat mid = Bone("Hips/Torso/RightArm").localRotation();
     EXPECT_GT(common::Angle(mid, idleArm), 10.0f);
     EXPECT_GT(common::Angle(mid, aimArm), 10.0f);
     Frames(10);
     EXPECT_FALSE(a.inTransition());
-    EXPECT_LT(common::Angle(Bone("Hips/Spine/RightArm").localRotation(), aimArm), 0.5f);
+    EXPECT_LT(common::Angle(Bone("Hips/Torso/RightArm").localRotation(), aimArm), 0.5f);
 }
 
 // Writes the head where a behaviour aims it, in Update or in LateUpdate.
@@ -131,7 +131,7 @@ struct HeadTurner : core::Behaviour {
 TEST_F(AnimTest, ABoneWrittenInLateUpdateShowsThatRotationForTheFrame) {
     Rig("Enemy");
     auto& turner = rig->AddComponent<HeadTurner>();
-    turner.head = &Bone("Hips/Spine/Head");
+    turner.head = &Bone("Hips/Torso/Head");
     Frames(5);
     EXPECT_EQ(turner.head->localRotation(), turner.look) << "written after the pose";
     turner.late = false;

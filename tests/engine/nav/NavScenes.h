@@ -3,6 +3,7 @@
 // layer, walls on "Default" (obstacles), agents as plain objects.
 #include <string>
 
+#include "engine/core/FieldCodecs.h"
 #include "common/Vec3.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ProjectSettings.h"

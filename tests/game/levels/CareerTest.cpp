@@ -9,6 +9,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiBinding.h"
+#include "game/levels/CutSceneCamera.h"
 #include "tests/game/levels/CareerWorld.h"
 
 KINETIC_TYPE(testsupport::TestCoinStore, engine::core::Behaviour) {}
@@ -90,6 +91,16 @@ TEST(CareerOpening, ACutSceneThatRunsOutRaisesItsEndEventOnce) {
     w.Step(150);
     EXPECT_EQ(probe->calls, 1);
     EXPECT_TRUE(w.Shown("Objectives"));
+}
+
+TEST(CareerOpening, TheFlyThroughGlidesAlongItsWaypointsByDistance) {
+    using game::levels::CutSceneCamera;
+    const std::vector<common::Vec3> path{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};
+    EXPECT_EQ(CutSceneCamera::PointAlong(path, 0), (common::Vec3{0, 0, 0}));
+    EXPECT_EQ(CutSceneCamera::PointAlong(path, 0.25f), (common::Vec3{5, 0, 0}));
+    EXPECT_EQ(CutSceneCamera::PointAlong(path, 0.75f), (common::Vec3{10, 0, 5}));
+    EXPECT_EQ(CutSceneCamera::PointAlong(path, 1), (common::Vec3{10, 0, 10}));
+    EXPECT_EQ(CutSceneCamera::PointAlong(path, 2), (common::Vec3{10, 0, 10}));
 }
 
 // ---------------------------------------------------------------- the countdown

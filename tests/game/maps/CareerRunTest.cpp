@@ -9,6 +9,7 @@
 
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/StoredKeys.h"
 #include "game/levels/Coin.h"
@@ -41,19 +42,21 @@ const LevelCase kLevels[] = {
     {0, "career0.txt", 1000, 13},
     {1, "career1.txt", 900, 12},
     {2, "career2.txt", 1100, 7},
-    {3, "career3.txt", 900, 8},
+    {3, "career3.txt", 1000, 8},
     {4, "career4.txt", 1300, 9},
 };
 
-class CareerRun : public ::testing::TestWithParam<LevelCase> {
+// The level scene with career level `level` chosen in the store, as the menus leave it,
+// and a coin store that outlives the scene.
+class CareerLevel {
 protected:
-    void SetUp() override {
+    void Open(int level) {
         auto* store = game.world->Get<engine::storage::SettingsStore>();
         ASSERT_NE(store, nullptr);
         store->SetInt(keys::DownTownMode, 1);
         store->SetInt(keys::FreeMode, 0);
-        store->SetInt(keys::SelectedLevel, GetParam().level);
-        store->SetInt(keys::TotalLevelsUnlocked, GetParam().level);
+        store->SetInt(keys::SelectedLevel, level);
+        store->SetInt(keys::TotalLevelsUnlocked, level);
         coins = &game.world->CreateObject("CoinStore").AddComponent<testsupport::TestCoinStore>();
         game.world->DontDestroyOnLoad(coins->gameObject());
         game.world->scenes().LoadNow("Career");
@@ -66,6 +69,11 @@ protected:
 
     HeadlessGame game;
     testsupport::TestCoinStore* coins = nullptr;
+};
+
+class CareerRun : public CareerLevel, public ::testing::TestWithParam<LevelCase> {
+protected:
+    void SetUp() override { Open(GetParam().level); }
 };
 
 TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
@@ -84,7 +92,11 @@ TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
                                            << PlayerMovement::Instance->transform().position().z;
     EXPECT_TRUE(world.log().Contains("Player won"));
     EXPECT_FALSE(PlayerMovement::Instance->IsDead());
-    EXPECT_GT(controller->currentLevelModel->timerScript->time, 0) << "the countdown ran out first";
+    // The script closed the objectives, so the countdown ran, and it had time to spare.
+    const auto& countdown = *controller->currentLevelModel->timerScript;
+    EXPECT_TRUE(countdown.gameObject().activeSelf());
+    EXPECT_LT(countdown.time, controller->currentLevelModel->timeAloted);
+    EXPECT_GT(countdown.time, 0) << "the countdown ran out first";
 
     for (int i = 0; i < 200 && !Shown("Complete"); ++i) world.Step(kScriptDt);
     EXPECT_TRUE(Shown("Complete"));
@@ -97,6 +109,85 @@ TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
     auto* store = world.Get<engine::storage::SettingsStore>();
     const int last = static_cast<int>(controller->Levels.size()) - 1;
     EXPECT_EQ(store->GetInt(keys::TotalLevelsUnlocked), std::min(GetParam().level + 1, last));
+}
+
+// The level screens as a finger uses them on a 1280 x 720 screen: the objectives' button
+// starts the countdown, the pause button pauses, Resume plays on.
+class CareerScreens : public CareerLevel, public ::testing::Test {};
+
+TEST_F(CareerScreens, TheObjectivesPauseAndResumeAnswerTouches) {
+    Open(0);
+    auto& world = *game.world;
+    const auto tap = [&](int x, int y) {
+        const auto next = game.input->frame() + 1;
+        game.input->SetScript(engine::input::InputScript::Parse(
+            std::to_string(next) + " touch down " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+            std::to_string(next + 1) + " touch up\n"));
+        world.Step(kScriptDt);
+        world.Step(kScriptDt);
+        world.Step(kScriptDt);
+    };
+    for (int i = 0; i < 200 && !Shown("Objectives"); ++i) world.Step(kScriptDt);
+    ASSERT_TRUE(Shown("Objectives"));
+    EXPECT_FALSE(Shown("Loading"));
+    auto* controller = GameplayScript_Handler::gsh.get();
+    const auto& countdown = *controller->currentLevelModel->timerScript;
+    EXPECT_FALSE(countdown.gameObject().activeSelf());
+    tap(640, 500);  // "Let's go"
+    EXPECT_FALSE(Shown("Objectives"));
+    EXPECT_TRUE(countdown.gameObject().activeSelf());
+    EXPECT_TRUE(Shown("HUD"));
+
+    tap(57, 57);  // the touch controls' pause button, top left
+    EXPECT_TRUE(Shown("Pause"));
+    EXPECT_FLOAT_EQ(world.time().timeScale, 0.01f);
+    tap(640, 310);  // Resume
+    EXPECT_FALSE(Shown("Pause"));
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1);
+}
+
+TEST_F(CareerScreens, RetryReloadsTheLevelBehindTheLoadingScreenAndStartsAFreshRun) {
+    Open(1);
+    auto& world = *game.world;
+    world.Step(kScriptDt);
+    GameplayScript_Handler::gsh->levelFail_CompleteStatusEvent(false);
+    for (int i = 0; i < 100 && !Shown("Failed"); ++i) world.Step(kScriptDt);
+    ASSERT_TRUE(Shown("Failed"));
+    GameplayScript_Handler* old = GameplayScript_Handler::gsh.get();
+    old->restartGame();
+    EXPECT_TRUE(Shown("Loading"));
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1);
+    const auto reloaded = [&] {
+        auto* c = GameplayScript_Handler::gsh.get();
+        return c && c->started() && !c->IsLevelOver();  // the old run has ended
+    };
+    for (int i = 0; i < 100 && !reloaded(); ++i) world.Step(kScriptDt);
+    auto* fresh = GameplayScript_Handler::gsh.get();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->IsLevelOver());
+    EXPECT_FALSE(game::core::GameFloor::Of(world).run.levelOver);
+    EXPECT_EQ(fresh->selectedLevel, 1);
+    EXPECT_FALSE(Shown("Failed"));
+    ASSERT_NE(PlayerMovement::Instance, nullptr);
+    EXPECT_FALSE(PlayerMovement::Instance->paused);
+}
+
+TEST(FreeMode, TheMenusFreeModeBuildsTheSandboxWithTheChosenCharacter) {
+    HeadlessGame game;
+    auto* store = game.world->Get<engine::storage::SettingsStore>();
+    store->SetInt(keys::FreeMode, 2);
+    store->SetInt(keys::DownTownMode, 0);
+    store->SetInt(keys::CurrentSelectedPlayer, 1);
+    game.world->scenes().LoadNow("FreeMode");
+    game.world->Step(kScriptDt);
+    auto* controller = GameplayScript_Handler::gsh.get();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->currentLevelModel.get(), nullptr);
+    EXPECT_EQ(&controller->currentLevelModel->gameObject(), controller->freeModeLevel.get());
+    EXPECT_TRUE(controller->freeModeLevel->activeSelf());
+    EXPECT_FLOAT_EQ(controller->currentLevelModel->timerScript->time, 1200);
+    ASSERT_NE(PlayerMovement::Instance, nullptr);
+    EXPECT_EQ(PlayerMovement::Instance->transform().root().gameObject().name, "Character1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Career, CareerRun, ::testing::ValuesIn(kLevels),

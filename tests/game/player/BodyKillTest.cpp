@@ -1,6 +1,7 @@
 // Killing an enemy by sliding or flying into it: only while sliding or airborne, from
 // speed 3, a live enemy once, with the push of each way.
 #include "engine/physics/BoxCollider.h"
+#include "engine/core/FieldCodecs.h"
 #include "game/core/IKillable.h"
 #include "tests/game/player/PlayerFixture.h"
 

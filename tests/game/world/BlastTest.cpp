@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/physics/SphereCollider.h"
+#include "engine/core/FieldCodecs.h"
 #include "game/world/Barrel.h"
 #include "game/world/Explosion.h"
 #include "game/world/RagdollController.h"

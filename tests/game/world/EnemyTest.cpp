@@ -7,6 +7,7 @@
 #include "common/Quat.h"
 #include "common/Random.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/FieldCodecs.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/Navigation.h"
 #include "game/core/IEnemyWeapon.h"

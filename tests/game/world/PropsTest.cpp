@@ -1,5 +1,6 @@
 // Doors, glass and lethal props.
 #include "engine/fx/CameraShaker.h"
+#include "engine/core/FieldCodecs.h"
 #include "game/world/Break.h"
 #include "game/world/Glass.h"
 #include "game/world/Object.h"

@@ -1,5 +1,6 @@
 #include "tests/game/world/WorldFixture.h"
 
+#include "engine/core/FieldCodecs.h"
 #include "engine/physics/CharacterJoint.h"
 #include "game/world/RagdollController.h"
 

@@ -1,0 +1,108 @@
+// Enemies in the arena, with the player on a pillar above their yard in sight of all of
+// them (high enough that no enemy's shot crosses another enemy):
+// sight rays, aiming, shots, the agents and the physics of `kinetic --headless`, one
+// physics step per frame (0.02 s).
+//   ArenaEnemies/N     a frame with N enemies alive (the arena's own replaced by N).
+//                      Goals: at most 0.6 ms with 30; the cost per enemy (perEnemy, the
+//                      frame above the enemy-free arena, divided by N) at 100 no more
+//                      than 1.1 times that at 10.
+//   MassRagdoll/N      the 10 frames after all N enemies are killed at once (one
+//                      iteration = those 10 frames; the time shown is per frame).
+//                      Goal: at most 2 ms per frame with 30.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/SceneLoader.h"
+#include "game/world/Enemy.h"
+#include "tests/game/maps/HeadlessGame.h"
+
+namespace {
+
+using engine::core::Json;
+
+constexpr float kStep = 0.02f;
+
+// The arena with `n` pistol enemies in a grid over the yard and the player on a pillar
+// top 30 m above its middle.
+Json ArenaWith(int n) {
+    Json scene = *engine::core::ReadJsonFile(engine::core::DefaultContentDir() / "scenes" / "Arena.json");
+    Json objects = Json::array();
+    for (Json& o : scene["objects"]) {
+        const std::string prefab = o.value("prefab", "");
+        if (prefab.rfind("Enemy", 0) == 0) continue;
+        if (prefab == "Player") o["position"] = {0, 30, 110};
+        objects.push_back(std::move(o));
+    }
+    objects.push_back({{"name", "Pillar"},
+                       {"layer", "Ground"},
+                       {"position", {0, 29.5, 110}},
+                       {"scale", {3, 1, 3}},
+                       {"components", Json::array({{{"type", "BoxCollider"}}})}});
+    // A roof that takes the shots that miss, so bullets do not pile up in the sky.
+    objects.push_back({{"name", "Roof"},
+                       {"position", {0, 40, 65}},
+                       {"scale", {32, 1, 152}},
+                       {"components", Json::array({{{"type", "BoxCollider"}}})}});
+    const int columns = 10;
+    for (int i = 0; i < n; ++i) {
+        const float x = -11.7f + 2.6f * static_cast<float>(i % columns);
+        const float z = 88.0f + 4.8f * static_cast<float>(i / columns);
+        objects.push_back({{"prefab", "EnemyPistol"}, {"name", "Enemy" + std::to_string(i)},
+                           {"position", {x, 1, z}}, {"rotation", {0, 180, 0}}});
+    }
+    scene["objects"] = std::move(objects);
+    return scene;
+}
+
+void Load(mapstest::HeadlessGame& game, int n) {
+    game.world->scenes().LoadNowFromJson(ArenaWith(n), "Arena with " + std::to_string(n));
+    // Past the first sightings: every enemy aims and shoots.
+    for (int i = 0; i < 100; ++i) game.world->Step(kStep);
+}
+
+double SecondsPerFrame(engine::core::World& world, int frames) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) world.Step(kStep);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
+}
+
+void ArenaEnemies(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double empty = 0;
+    {
+        mapstest::HeadlessGame bare;
+        Load(bare, 0);
+        empty = SecondsPerFrame(*bare.world, 300);
+    }
+    mapstest::HeadlessGame game;
+    Load(game, n);
+    for (auto _ : state) game.world->Step(kStep);
+    const double frame = SecondsPerFrame(*game.world, 300);
+    int alive = 0;
+    for (auto* e : game.world->FindObjectsOfType<game::world::Enemy>()) alive += e->IsDead() ? 0 : 1;
+    state.counters["alive"] = alive;
+    state.counters["objects"] = static_cast<double>(game.world->objects().size());
+    if (n > 0) state.counters["perEnemy_us"] = (frame - empty) * 1e6 / n;
+}
+
+void MassRagdoll(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    // Manual time: only the kill and the 10 frames count, not the set-up or the teardown.
+    for (auto _ : state) {
+        mapstest::HeadlessGame game;
+        Load(game, n);
+        const auto enemies = game.world->FindObjectsOfType<game::world::Enemy>();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (auto* e : enemies) e->Kill({0, 200, 600}, {0, 1, 0});
+        for (int i = 0; i < 10; ++i) game.world->Step(kStep);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 10);
+    }
+}
+
+BENCHMARK(ArenaEnemies)->ArgName("enemies")->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(MassRagdoll)->ArgName("enemies")->Arg(30)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
