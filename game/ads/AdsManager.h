@@ -79,12 +79,13 @@ public:
     void ShowVesperAd() override;
     // The Kestrel rewarded video if loaded, else the Vesper rewarded video.
     void Kestrel_Reward_Video_Show() override;
-    void ShowVesperRewardedVideo();
+    void ShowVesperRewardedVideo() override;
     // The native banner, only with consent stored.
-    void ShowNativeAd();
-    void ShowPrivacyLink();
-    void OpenMoreAppsLink();
-    void rateUsApp();
+    void ShowNativeAd() override;
+    void ShowPrivacyLink() override;
+    int consentAccount() const override { return Consent; }
+    void OpenMoreAppsLink() override;
+    void rateUsApp() override;
     void RequestBannerad();
     void DestroyNative();
     void ShowKestrelInterstitial();

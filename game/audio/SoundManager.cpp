@@ -56,6 +56,10 @@ void SoundManager::playMainMenuSounds(float temp) {
     if (musicSource) musicSource->SetVolume(temp);
 }
 
+void SoundManager::stopMusic() {
+    if (musicSource) musicSource->Stop();
+}
+
 void SoundManager::playGameplaySounds() { PlayOn(musicSource.get(), gamePlaySound); }
 
 void SoundManager::playGameplaySounds(float temp) {

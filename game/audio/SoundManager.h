@@ -40,6 +40,7 @@ public:
     void playButtonClickSound() override;
     void playLevelFailedSound() override;
     void playLevelCompleteSound() override;
+    void stopMusic() override;
     // sfxSource volume <- stored "SFXVol" (default 1).
     void sfxVolume();
     // Listener volume <- stored "Vol" (default 1).

@@ -13,6 +13,8 @@ public:
     virtual void playButtonClickSound() = 0;
     virtual void playLevelFailedSound() = 0;
     virtual void playLevelCompleteSound() = 0;
+    // Silences the music, for scenes that bring their own (the time-trial lobby and maps).
+    virtual void stopMusic() {}
 };
 
 }  // namespace game::core

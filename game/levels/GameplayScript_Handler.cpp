@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameFloor.h"
+#include "game/core/LoadingPercent.h"
 #include "game/core/StoredKeys.h"
 #include "game/levels/LevelModel_Handler.h"
 #include "game/levels/TimerScript.h"
@@ -314,10 +315,7 @@ Routine GameplayScript_Handler::reloadScene() {
 }
 
 std::string GameplayScript_Handler::LoadingPercentText(float progress) {
-    // In float, as the bar holds it: 0.89 x 100 is 89, where a double product would be
-    // a hair below it.
-    const float percent = progress * 100.0f;
-    return std::to_string(static_cast<int>(percent)) + "%";
+    return game::core::LoadingPercentText(progress);
 }
 
 // ---------------------------------------------------------------- extra time

@@ -65,8 +65,12 @@ TEST(MainMenu, TheTimeTrialButtonOpensTheLobbyWithoutStartingARun) {
     w.Step();
     ASSERT_EQ(w.scene(), "MainMenu");
 
-    // "Time trial" sits in the middle of the screen.
-    w.Tap(640, 360);
+    // The consent notice comes first ("I agree", below the middle), then "Time trial",
+    // second in the column on the left, through the loading screen.
+    w.Step(2);
+    w.Tap(490, 510);
+    w.Tap(296, 456);
+    for (int i = 0; i < 30 && w.scene() != "TimeTrialLobby"; ++i) w.Step();
     EXPECT_EQ(w.scene(), "TimeTrialLobby");
     EXPECT_FALSE(game.playing());
     EXPECT_FALSE(Game::Instance->playing());
