@@ -169,6 +169,7 @@ class Level:
         self.p = palette
         self.ox, self.oz = origin
         self.parts = []
+        self.actors = []
         self.n = 0
         self.extra_model = {}
 
@@ -238,7 +239,7 @@ class Level:
     def weapon(self, prefab, x, z, y0):
         """A gun on a lit mat, lying across the way, ready to pick up."""
         self.box("WeaponMat", (x, y0 + 0.01, z), (2.4, 0.02, 2.4), self.p["lamp"], ground=False, material="unlit")
-        self.add({"prefab": prefab, "name": self._name(prefab), "position": self.at(x, y0 + 0.3, z), "rotation": [0, 90, 0]})
+        self.prefab(prefab, (x, y0 + 0.3, z), (0, 90, 0))
 
     def railing(self, x, z0, z1, y):
         self.box("Rail", (x, y + 1.0, (z0 + z1) / 2), (0.12, 0.12, z1 - z0), self.p["rail"], ground=False, material="unlit")
@@ -273,6 +274,36 @@ class Level:
                   "scale": r((w, 4, z1 - z0)),
                   "components": [{"type": "BoxCollider", "isTrigger": True},
                                  {"type": "Respawn", "respawnPoint": "#" + pid}]})
+
+    def prefab(self, name, pos, rot=None):
+        """A kit piece from content/prefabs (enemies, guns, doors, glass, barrels, crates)."""
+        o = {"prefab": name, "name": self._name(name), "position": self.at(*pos)}
+        if rot:
+            o["rotation"] = r(rot)
+        return self.add(o)
+
+    def enemy(self, x, z, kind="Enemy", y=1):
+        """An enemy facing the way the player comes from. Enemies sit at the top of the scene
+        (a hit finds its enemy by the root of the shape it touched), asleep until their
+        level starts: they are the level's `actors`."""
+        self.n += 1
+        o = {"prefab": kind, "name": f"L{self.index}{kind}{len(self.actors) + 1}", "id": f"actor{self.index}_{self.n}",
+             "active": False, "position": self.at(x, y, z), "rotation": [0, 180, 0]}
+        self.actors.append(o)
+        return o
+
+    def frame(self, x, z, y0=0, piece="Door"):
+        """A 3 m opening at (x, z) closed by `piece` (Door or GlassPane) under a lintel."""
+        self.box("Lintel", (x, y0 + 4.8, z), (3.2, 2.4, 0.6), self.p["accent"])
+        self.prefab(piece, (x, y0 + (1.75 if piece == "Door" else 1.8), z))
+
+    def doorway(self, z, y0=0, w=30, height=6, piece="Door", color=None):
+        """A wall across the level with a framed opening at x = 0."""
+        color = color or self.p["wall"]
+        side = (w - 3.2) / 2
+        for s in (-1, 1):
+            self.box("CrossWall", (s * (1.6 + side / 2), y0 + height / 2, z), (side, height, 0.6), color)
+        self.frame(0, z, y0, piece)
 
     def coin(self, x, y, z):
         self.add({"prefab": "Coin", "name": self._name("Coin"), "position": self.at(x, y, z)})
@@ -332,6 +363,8 @@ class Level:
         model = {"type": "LevelModel_Handler", "primaryObjective": self.objective, "timeAloted": self.time,
                  "timerScript": f"#timer{self.index}", "isNight": self.night, "_nightSky": "sky:night",
                  "_daySky": "sky:day", "directionalLight": f"#sun{self.index}", "playerStart": f"#start{self.index}"}
+        if self.actors:
+            model["actors"] = ["#" + a["id"] for a in self.actors]
         model.update(self.extra_model)
         return {"name": f"Level{self.index}", "id": f"level{self.index}", "active": False,
                 "components": [model, rs],
@@ -377,6 +410,18 @@ PALETTES = {
                 "window": [0.9, 0.97, 1, 1], "lamp": [0.9, 0.97, 1, 1], "accent": [0.3, 0.55, 0.9, 1],
                 "far": [0.85, 0.9, 0.96, 1], "fog": [0.86, 0.9, 0.96, 1], "sun": [0.95, 0.97, 1, 1],
                 "sunRot": [60, 120, 0], "ambientIntensity": 1.2},
+    # Brick yard and blue crates; no green anywhere, the enemies' lime must stand out.
+    "depot": {"deck": [0.62, 0.6, 0.56, 1], "trim": [0.95, 0.85, 0.2, 1], "pillar": [0.36, 0.34, 0.33, 1],
+              "wall": [0.62, 0.3, 0.24, 1], "crate": [0.25, 0.42, 0.7, 1], "rail": [0.95, 0.85, 0.2, 1],
+              "window": [0.82, 0.9, 0.98, 1], "lamp": [1, 0.92, 0.7, 1], "accent": [0.95, 0.85, 0.2, 1],
+              "far": [0.58, 0.55, 0.58, 1], "fog": [0.8, 0.78, 0.8, 1], "sun": [1, 0.9, 0.78, 1],
+              "sunRot": [42, 150, 0], "fogStart": 50, "fogEnd": 330},
+    # Night docks: deep blue, sodium lamps, white trim.
+    "docks": {"deck": [0.34, 0.36, 0.42, 1], "trim": [1, 1, 1, 1], "pillar": [0.18, 0.2, 0.26, 1],
+              "wall": [0.2, 0.3, 0.5, 1], "crate": [0.75, 0.4, 0.2, 1], "rail": [1, 0.62, 0.2, 1],
+              "window": [1, 0.75, 0.35, 1], "lamp": [1, 0.7, 0.3, 1], "accent": [1, 0.62, 0.2, 1],
+              "far": [0.08, 0.1, 0.16, 1], "fog": [0.05, 0.07, 0.13, 1], "fogStart": 35, "fogEnd": 280,
+              "ambient": [0.45, 0.48, 0.62, 1]},
 }
 
 
@@ -507,11 +552,71 @@ def level4():
     return L
 
 
-# Levels that need enemies, guns, barrels, doors and glass (index: what it will show).
-# They arrive with the combat and world pieces; until then the career ends at level 4.
+def level5():
+    """Depot: the first enemies (unarmed), a door to slide through, a glass pane, barrels."""
+    L = Level(5, "Depot", "Guards in the depot! Slide into them to knock them down, slide through the door, "
+              "crash the glass and reach the gate.", 45, False, PALETTES["depot"], (3000, 0))
+    L.deck(-10, 170, w=30)
+    L.box("BackWall", (0, 3, -10.5), (32, 6, 1), L.p["wall"])
+    for x in (-15.5, 15.5):
+        L.wall(x, -10, 170, 0, 6)
+    # A guard in the way: slide into it.
+    L.enemy(0, 30)
+    # The funnel to the door: it puts a knocked-aside player back in line.
+    for s in (-1, 1):
+        L.box("Funnel", (s * 4.3, 1.5, 66), (0.4, 3, 11.5), L.p["accent"], rot=(0, -s * 25, 0))
+    L.doorway(72)
+    L.doorway(92, piece="GlassPane")
+    # The yard behind the glass: barrels among crates, guards beside them.
+    for x, z in ((-5, 112), (5, 112), (-7, 116), (3.5, 128), (-3.5, 134)):
+        L.prefab("Barrel", (x, 0.6, z))
+    for x, z, y in ((-9, 108, 0.5), (-9, 108, 1.5), (9, 108, 0.5), (9, 120, 0.5), (-9, 120, 0.5)):
+        L.prefab("Crate", (x, y, z))
+    L.prefab("Plank", (-10, 0.05, 102), (0, 30, 0))
+    L.enemy(-7, 112)
+    L.enemy(7, 124)
+    L.coins(0, 1.2, 6, 14, 4)
+    L.coins(0, 0.8, 40, 48, 4)
+    L.coins(0, 1.2, 102, 138, 6)
+    for z in (10, 80, 140):
+        L.lamp(-13, z, 0)
+        L.lamp(13, z, 0)
+    for x in (-12, 12):
+        L.pillar(x, 50, 0, 6, 1.0)
+    L.finish(152, 0)
+    L.skyline(-40, 320, 53)
+    return L
+
+
+def level6():
+    """Night docks: the first gun and the first armed guard, barrels beside it, a glass gate."""
+    L = Level(6, "Night Watch", "Pick up the pistol (Pick) and shoot (Fire) the armed guard before it shoots you. "
+              "Then crash through the glass to the gate.", 45, True, PALETTES["docks"], (3600, 0))
+    L.deck(-10, 130)
+    L.box("BackWall", (0, 3, -10.5), (14, 6, 1), L.p["wall"])
+    for x in (-6.5, 6.5):
+        L.wall(x, -10, 60, 0, 7)
+    L.weapon("Pistol", 0, 6, 0)
+    L.enemy(0, 45, "EnemyPistol")
+    for x in (-2.5, 2.5, -4, 4):
+        L.prefab("Barrel", (x, 0.6, 46 if abs(x) < 3 else 44))
+    L.doorway(70, w=13, height=7, piece="GlassPane")
+    for x in (-5, 5):
+        L.prefab("Crate", (x, 0.5, 90))
+    L.coins(0, 1.2, 14, 34, 5)
+    L.coins(0, 1.2, 80, 112, 8)
+    for z in (0, 30, 60, 90, 120):
+        L.lamp(-5.3, z, 0)
+        L.lamp(5.3, z + 15, 0)
+    L.railing(-5.9, 72, 130, 0)
+    L.railing(5.9, 72, 130, 0)
+    L.finish(118, 0)
+    L.skyline(-40, 300, 61)
+    return L
+
+
+# Levels still to build (index: what it will show).
 RESERVED = {
-    5: "first enemies: a pistol on the deck, three guards",
-    6: "shotgun and barrels in a warehouse",
     7: "doors and glass: break through the offices",
     8: "the grappler: swing across the canal",
     9: "rifle and a sniper nest",
@@ -521,7 +626,7 @@ RESERVED = {
 
 
 def career():
-    levels = [level0(), level1(), level2(), level3(), level4()]
+    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6()]
     objects = [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},
@@ -531,13 +636,14 @@ def career():
             "GameplayScript_Handler._players": ["#character0", "#character1"]}},
     ]
     objects += [L.object() for L in levels]
+    objects += [a for L in levels for a in L.actors]
     objects += [{"prefab": "Player", "id": "character0", "name": "Character0", "active": False},
                 {"prefab": "Player", "id": "character1", "name": "Character1", "active": False}]
     return {"objects": objects}
 
 
 def free_mode():
-    L = Level(0, "Sandbox", "Free run: no finish, no hurry. Pick up every gun, knock the crates over, find every coin.",
+    L = Level(0, "Sandbox", "Free run: no finish, no hurry. Pick up every gun, smash the glass and the doors, blow up the barrels, find every coin.",
               1200, False, PALETTES["harbour"], (0, 0))
     L.p = dict(PALETTES["harbour"], fogEnd=600)
     L.box("Yard", (0, -0.5, 60), (160, 1, 200), [0.8, 0.82, 0.78, 1])
@@ -559,6 +665,15 @@ def free_mode():
             for k in range(3 - level):
                 L.prop(x + (k - (2 - level) / 2) * 1.05, z, level * 1.0, 1.0,
                        PALETTES["canyon"]["crate"] if (i + level) % 2 else None)
+    # Things to break: a row of glass panes and a row of doors (slide into them), each
+    # opening between posts, and clusters of barrels that set each other off.
+    for i, x in enumerate((-26, -21, -16, 16, 21, 26)):
+        L.frame(x, 88, piece="GlassPane" if x < 0 else "Door")
+        for s in (-1, 1):
+            L.box("FramePost", (x + s * 1.9, 3, 88), (0.6, 6, 0.6), L.p["pillar"])
+    for cx, cz in ((-45, 30), (45, 30), (-45, 95), (45, 95)):
+        for k, (dx, dz) in enumerate(((0, 0), (1.1, 0.3), (-0.6, 1.0), (0.5, -1.1), (-1.2, -0.4))):
+            L.prefab("Barrel", (cx + dx, 0.6, cz + dz))
     L.coins(-20, 1.2, 10, 110, 10)
     L.coins(20, 1.2, 10, 110, 10)
     L.coins(0, 7.5, 115, 145, 10)
