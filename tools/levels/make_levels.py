@@ -422,6 +422,12 @@ PALETTES = {
               "window": [1, 0.75, 0.35, 1], "lamp": [1, 0.7, 0.3, 1], "accent": [1, 0.62, 0.2, 1],
               "far": [0.08, 0.1, 0.16, 1], "fog": [0.05, 0.07, 0.13, 1], "fogStart": 35, "fogEnd": 280,
               "ambient": [0.45, 0.48, 0.62, 1]},
+    # Canal town: pink stone, teal walls, violet trim, a turquoise haze.
+    "canal": {"deck": [0.9, 0.72, 0.68, 1], "trim": [0.55, 0.3, 0.75, 1], "pillar": [0.75, 0.6, 0.58, 1],
+              "wall": [0.2, 0.55, 0.55, 1], "crate": [0.55, 0.3, 0.75, 1], "rail": [0.55, 0.3, 0.75, 1],
+              "window": [1, 0.95, 0.8, 1], "lamp": [1, 0.95, 0.8, 1], "accent": [0.55, 0.3, 0.75, 1],
+              "far": [0.62, 0.8, 0.8, 1], "fog": [0.7, 0.88, 0.88, 1], "sun": [1, 0.94, 0.85, 1],
+              "sunRot": [48, -120, 0]},
 }
 
 
@@ -615,10 +621,37 @@ def level6():
     return L
 
 
+def level7():
+    """Canal: the grappler. Hook the beam over the canal and swing across."""
+    L = Level(7, "Canal", "Pick up the grappler. At the canal, look up at the beam, hold Fire to hook on, "
+              "swing across and let go over the far quay.", 45, False, PALETTES["canal"], (4200, 0))
+    L.deck(-10, 60)
+    L.weapon("Grappler", 0, 6, 0)
+    L.box("Water", (0, -6, 75), (80, 0.2, 40), [0.15, 0.5, 0.6, 1], ground=False, material="unlit")
+    L.catch(60, 90, -10, (0, 1, 40))
+    # The beam to swing from, high over the middle of the canal, on two towers.
+    L.box("SwingBeam", (0, 14, 75), (20, 1, 1.5), L.p["accent"])
+    for x in (-10.5, 10.5):
+        L.pillar(x, 75, -6, 21, 1.6)
+    L.deck(90, 160)
+    for x in (-8, 8):
+        L.wall(x, 0, 56, 0, 9)
+        L.wall(x, 96, 160, 0, 9)
+    L.coins(0, 1.2, 14, 50, 6)
+    L.coins(0, -1.2, 70, 80, 5)
+    # Where a good swing lands.
+    L.coins(0, 1.2, 134, 142, 4)
+    L.railing(-5.9, -10, 60, 0)
+    L.railing(5.9, -10, 60, 0)
+    L.crate(-4, 120, 0, 1.6, spin=20)
+    L.finish(148, 0)
+    L.skyline(-40, 320, 71)
+    return L
+
+
 # Levels still to build (index: what it will show).
 RESERVED = {
-    7: "doors and glass: break through the offices",
-    8: "the grappler: swing across the canal",
+    8: "doors and glass: break through the offices",
     9: "rifle and a sniper nest",
     10: "everything at night, many enemies",
     11: "the finale: the tower",
@@ -626,7 +659,7 @@ RESERVED = {
 
 
 def career():
-    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6()]
+    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7()]
     objects = [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},
