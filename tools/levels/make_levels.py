@@ -297,6 +297,19 @@ class Level:
         self.box("Lintel", (x, y0 + 4.8, z), (3.2, 2.4, 0.6), self.p["accent"])
         self.prefab(piece, (x, y0 + (1.75 if piece == "Door" else 1.8), z))
 
+    def hall(self, z1, w, height):
+        """A walled deck from behind the start (z = -10) to z1: a yard or a corridor."""
+        self.deck(-10, z1, w=w)
+        self.box("BackWall", (0, height / 2, -10.5), (w + 2, height, 1), self.p["wall"])
+        for x in (-(w / 2 + 0.5), w / 2 + 0.5):
+            self.wall(x, -10, z1, 0, height)
+
+    def funnel(self, z):
+        """Two angled low walls ending at the opening at (0, z): they put a runner who was
+        knocked aside back in line with it."""
+        for s in (-1, 1):
+            self.box("Funnel", (s * 4.3, 1.5, z - 6), (0.4, 3, 11.5), self.p["accent"], rot=(0, -s * 25, 0))
+
     def doorway(self, z, y0=0, w=30, height=6, piece="Door", color=None):
         """A wall across the level with a framed opening at x = 0."""
         color = color or self.p["wall"]
@@ -428,6 +441,12 @@ PALETTES = {
               "window": [1, 0.95, 0.8, 1], "lamp": [1, 0.95, 0.8, 1], "accent": [0.55, 0.3, 0.75, 1],
               "far": [0.62, 0.8, 0.8, 1], "fog": [0.7, 0.88, 0.88, 1], "sun": [1, 0.94, 0.85, 1],
               "sunRot": [48, -120, 0]},
+    # Offices after hours: pale walls, warm windows, red trim, a grey-violet night.
+    "offices": {"deck": [0.5, 0.48, 0.5, 1], "trim": [0.9, 0.25, 0.25, 1], "pillar": [0.7, 0.7, 0.72, 1],
+                "wall": [0.78, 0.76, 0.72, 1], "crate": [0.35, 0.3, 0.28, 1], "rail": [0.9, 0.25, 0.25, 1],
+                "window": [1, 0.9, 0.6, 1], "lamp": [1, 0.95, 0.85, 1], "accent": [0.9, 0.25, 0.25, 1],
+                "far": [0.2, 0.18, 0.26, 1], "fog": [0.14, 0.12, 0.2, 1], "fogStart": 40, "fogEnd": 300,
+                "ambient": [0.5, 0.48, 0.58, 1]},
 }
 
 
@@ -562,15 +581,10 @@ def level5():
     """Depot: the first enemies (unarmed), a door to slide through, a glass pane, barrels."""
     L = Level(5, "Depot", "Guards in the depot! Slide into them to knock them down, slide through the door, "
               "crash the glass and reach the gate.", 45, False, PALETTES["depot"], (3000, 0))
-    L.deck(-10, 170, w=30)
-    L.box("BackWall", (0, 3, -10.5), (32, 6, 1), L.p["wall"])
-    for x in (-15.5, 15.5):
-        L.wall(x, -10, 170, 0, 6)
+    L.hall(170, 30, 6)
     # A guard in the way: slide into it.
     L.enemy(0, 30)
-    # The funnel to the door: it puts a knocked-aside player back in line.
-    for s in (-1, 1):
-        L.box("Funnel", (s * 4.3, 1.5, 66), (0.4, 3, 11.5), L.p["accent"], rot=(0, -s * 25, 0))
+    L.funnel(72)
     L.doorway(72)
     L.doorway(92, piece="GlassPane")
     # The yard behind the glass: barrels among crates, guards beside them.
@@ -649,9 +663,37 @@ def level7():
     return L
 
 
+def level8():
+    """Offices: the shotgun, two armed guards, two glass walls and a door."""
+    L = Level(8, "Offices", "Take the shotgun and clear the offices: shoot the guards, crash the glass walls "
+              "and slide through the door.", 45, True, PALETTES["offices"], (4800, 0))
+    L.hall(150, 16, 5)
+    L.weapon("Shotgun", 0, 6, 0)
+    L.doorway(30, w=16, height=5, piece="GlassPane")
+    L.enemy(0, 50, "EnemyShotgun")
+    for x in (-5, 5):
+        L.prefab("Crate", (x, 0.5, 48))
+        L.prefab("Crate", (x, 1.5, 48))
+    L.funnel(75)
+    L.doorway(75, w=16, height=5)
+    L.enemy(0, 100, "EnemyPistol")
+    for x, z in ((-2.5, 101), (2.5, 101), (-4, 98), (4, 98)):
+        L.prefab("Barrel", (x, 0.6, z))
+    L.funnel(115)
+    L.doorway(115, w=16, height=5, piece="GlassPane")
+    L.coins(0, 1.2, 14, 24, 5)
+    L.coins(0, 1.2, 58, 68, 5)
+    L.coins(0, 1.2, 122, 130, 4)
+    for z in (10, 60, 110):
+        L.lamp(-7, z, 0)
+        L.lamp(7, z + 20, 0)
+    L.finish(138, 0)
+    L.skyline(-40, 320, 83)
+    return L
+
+
 # Levels still to build (index: what it will show).
 RESERVED = {
-    8: "doors and glass: break through the offices",
     9: "rifle and a sniper nest",
     10: "everything at night, many enemies",
     11: "the finale: the tower",
@@ -659,7 +701,7 @@ RESERVED = {
 
 
 def career():
-    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7()]
+    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7(), level8()]
     objects = [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},
