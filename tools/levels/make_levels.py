@@ -692,16 +692,46 @@ def level8():
     return L
 
 
+def level9():
+    """Canyon bridge: the rifle, a guard in a nest on a bridge over the road, lava after."""
+    L = Level(9, "Sniper Bridge", "A rifleman holds the bridge. Take the rifle, aim up and shoot him first, "
+              "then jump the lava under the bridge and run to the gate.", 45, False, PALETTES["canyon"], (5400, 0))
+    L.p = dict(PALETTES["canyon"], fog=[0.95, 0.78, 0.6, 1], sun=[1, 0.78, 0.55, 1], sunRot=[22, 60, 0],
+               wall=[0.55, 0.32, 0.25, 1], accent=[0.85, 0.3, 0.2, 1])
+    L.deck(-10, 180, w=14)
+    for x in (-7.5, 7.5):
+        L.wall(x, 20, 80, 0, 4, windows=False)
+        L.wall(x, 110, 170, 0, 4, windows=False)
+    L.weapon("Rifle", 0, 6, 0)
+    # The bridge: a deck across the road on four pillars, a parapet, the guard on top.
+    L.box("Bridge", (0, 4.5, 92), (30, 1, 4), L.p["deck"])
+    L.box("Parapet", (0, 5.2, 90.2), (30, 0.4, 0.4), L.p["accent"])
+    for x in (-6, 6):
+        for z in (90.6, 93.4):
+            L.pillar(x, z, 0, 4, 0.9)
+    L.enemy(0, 92, "EnemyRifle", y=6)
+    L.lava(100, 108, 0.05, w=14)
+    L.coins(0, 1.2, 14, 38, 6)
+    L.coins(0, 2.6, 100, 108, 4)
+    L.coins(0, 1.2, 120, 150, 10)
+    for z in (0, 60, 130):
+        L.lamp(-6.2, z, 0)
+    L.crate(5, 40, 0, 1.4, spin=15)
+    L.crate(-5, 140, 0, 1.6, spin=-20)
+    L.finish(160, 0)
+    L.skyline(-40, 340, 97)
+    return L
+
+
 # Levels still to build (index: what it will show).
 RESERVED = {
-    9: "rifle and a sniper nest",
     10: "everything at night, many enemies",
     11: "the finale: the tower",
 }
 
 
 def career():
-    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7(), level8()]
+    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7(), level8(), level9()]
     objects = [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},

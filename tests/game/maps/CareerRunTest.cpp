@@ -48,6 +48,7 @@ const LevelCase kLevels[] = {
     {6, "career6.txt", 800, 10},
     {7, "career7.txt", 900, 13},
     {8, "career8.txt", 1000, 9},
+    {9, "career9.txt", 900, 12},
 };
 
 // The level scene with career level `level` chosen in the store, as the menus leave it,
