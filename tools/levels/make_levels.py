@@ -677,7 +677,7 @@ def level8():
     L.funnel(75)
     L.doorway(75, w=16, height=5)
     L.enemy(0, 100, "EnemyPistol")
-    for x, z in ((-2.5, 101), (2.5, 101), (-4, 98), (4, 98)):
+    for x, z in ((-6, 101), (6, 101), (-6.5, 98), (6.5, 98)):
         L.prefab("Barrel", (x, 0.6, z))
     L.funnel(115)
     L.doorway(115, w=16, height=5, piece="GlassPane")
