@@ -82,6 +82,7 @@ int Run(const app::Options& opt) {
     engine::setup::EngineOptions engineOptions;
     engineOptions.dataDir = opt.dataDir;
     engineOptions.input.emulateTouchFromMouse = opt.touch;
+    engineOptions.render.gles = opt.gles;
     engineOptions.fullscreen = opt.fullscreen;
     engineOptions.windowWidth = opt.width;
     engineOptions.windowHeight = opt.height;

@@ -27,6 +27,7 @@ struct Options {
     std::string screenshot;
     long atFrame = -1;
     bool touch = false;
+    bool gles = false;
     std::optional<bool> fullscreen;  // unset: as the settings store remembers it
     std::optional<int> width, height;
     bool help = false;

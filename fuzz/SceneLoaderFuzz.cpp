@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/DataPaths.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 

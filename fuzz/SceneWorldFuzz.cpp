@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/DataPaths.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/setup/EngineSetup.h"

@@ -12,6 +12,8 @@ namespace engine::core {
 // raise are called from the next raise on.
 template <class... Args>
 class Event {
+    struct State;  // declared ahead: Subscription names it (clang wants it before use)
+
 public:
     using Handler = std::function<void(Args...)>;
     using Connection = std::uint64_t;

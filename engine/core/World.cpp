@@ -237,6 +237,9 @@ void World::SendActivation(const std::vector<GameObject*>& changed, bool nowActi
         for (auto& c : o->components_) comps.emplace_back(c.get());
         for (auto& cr : comps) {
             Component* c = cr.get();
+            // A callback may have removed the object at once (DestroyImmediate); its
+            // handles may then lead to a stand-in (ForwardReferences), not to `o`.
+            if (ref.get() != o) break;
             if (!c || c->destroyed_) continue;
             if (nowActive) {
                 if (!o->activeInHierarchy()) break;
@@ -244,10 +247,11 @@ void World::SendActivation(const std::vector<GameObject*>& changed, bool nowActi
                     c->awoken_ = true;
                     c->Awake();
                 }
-                if (cr && c->enabled_ && o->activeInHierarchy()) NotifyEnabled(*c, true);
+                if (cr.get() == c && ref.get() == o && c->enabled_ && o->activeInHierarchy()) NotifyEnabled(*c, true);
             } else {
                 if (o->activeInHierarchy()) break;
                 NotifyEnabled(*c, false);
+                if (cr.get() != c) continue;
                 if (auto* b = dynamic_cast<Behaviour*>(c)) StopRoutines(*b);
             }
         }

@@ -258,6 +258,14 @@ BuiltMesh BuildNavMesh(const NavGeometry& geo, const NavMeshSettings& s, core::L
     cfg.width = cfg.height = cfg.tileSize + 2 * cfg.borderSize;
     float bmin[3], bmax[3];
     rcCalcBounds(geo.vertices.data(), nv, bmin, bmax);
+    // Coordinates far beyond any level (or not finite) would overflow the grid: such a
+    // scene gets no mesh, and says so.
+    const double spanX = (static_cast<double>(bmax[0]) - bmin[0]) / cfg.cs;
+    const double spanZ = (static_cast<double>(bmax[2]) - bmin[2]) / cfg.cs;
+    if (!(spanX < 1e6 && spanZ < 1e6)) {
+        log.Line("navmesh: the level spans more than 1000000 cells; the scene has no navigation mesh");
+        return result;
+    }
     int gw = 0, gh = 0;
     rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
     const int tilesX = (gw + cfg.tileSize - 1) / cfg.tileSize, tilesZ = (gh + cfg.tileSize - 1) / cfg.tileSize;

@@ -215,6 +215,10 @@ struct PhysicsWorld::Impl {
     void RemoveFromWorld(btCollisionObject* obj, bool wakeTouching);
     void WakeTouching(const btCollisionObject* obj);
     void AddToWorld(btCollisionObject* obj, int group, int mask);
+    // What is in the Bullet world now. Continuous collision leaves predictive contacts
+    // that still name a body removed since the last step, so a walk over the contacts
+    // checks the other side against this before touching it.
+    std::unordered_set<const btCollisionObject*> inBullet;
     void Teleport(Rigidbody& rb);
     void ColliderMoved(Collider& c);
     void UpdateMassProperties(Rigidbody& rb);

@@ -511,6 +511,7 @@ btTransform PhysicsWorld::Impl::LeafPose(const Collider& c) const {
 void PhysicsWorld::Impl::AddToWorld(btCollisionObject* obj, int group, int mask) {
     if (auto* rb = btRigidBody::upcast(obj)) dynamics.addRigidBody(rb, group, mask);
     else dynamics.addCollisionObject(obj, group, mask);
+    inBullet.insert(obj);
     ++insertedSinceOptimize;
 }
 
@@ -518,14 +519,15 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* obj) {
     if (unloading) return;
     for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (m->getBody0() == obj) const_cast<btCollisionObject*>(m->getBody1())->activate();
-        else if (m->getBody1() == obj) const_cast<btCollisionObject*>(m->getBody0())->activate();
+        const btCollisionObject* other = m->getBody0() == obj ? m->getBody1() : m->getBody1() == obj ? m->getBody0() : nullptr;
+        if (other && inBullet.contains(other)) const_cast<btCollisionObject*>(other)->activate();
     }
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(btCollisionObject* obj, bool wakeTouching) {
     // Bodies resting on it would otherwise sleep in the air.
     if (wakeTouching) WakeTouching(obj);
+    inBullet.erase(obj);
     if (auto* rb = btRigidBody::upcast(obj)) dynamics.removeRigidBody(rb);
     else dynamics.removeCollisionObject(obj);
 }

@@ -26,6 +26,9 @@ struct RendererSettings {
     bool headless = false;
     int qualityLevel = -1;  // -1: the project's "quality.default" level
     int vSyncCount = 1;
+    // An OpenGL ES 3.0 context through EGL instead of desktop OpenGL 3.3 core (always
+    // on Android).
+    bool gles = false;
 };
 
 // The window or the GL context could not be had; the message says which and why.
@@ -52,7 +55,7 @@ enum class WindowChange {
 //
 // Install it before the renderer (the renderer installs one itself when there is none).
 // Throws RendererError when a window is asked for and there is no display (SDL would
-// otherwise pick a driver that draws nowhere), or no OpenGL 3.3 core context.
+// otherwise pick a driver that draws nowhere), or no OpenGL 3.3 core (ES 3.0) context.
 class Display : public core::Subsystem {
 public:
     Display(core::World& world, RendererSettings settings = {});

@@ -60,8 +60,9 @@ GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentS
 }
 
 GlProgram BuildProgram(const char* name, const char* vertexFile, const char* fragmentFile) {
-    const std::string vsrc = ShaderSource(vertexFile, GlslTarget::Desktop330);
-    const std::string fsrc = ShaderSource(fragmentFile, GlslTarget::Desktop330);
+    const GlslTarget target = epoxy_is_desktop_gl() ? GlslTarget::Desktop330 : GlslTarget::Es300;
+    const std::string vsrc = ShaderSource(vertexFile, target);
+    const std::string fsrc = ShaderSource(fragmentFile, target);
     if (vsrc.empty()) throw RendererError(std::string("no shader file ") + vertexFile);
     if (fsrc.empty()) throw RendererError(std::string("no shader file ") + fragmentFile);
     std::string error;

@@ -175,16 +175,18 @@ void Renderer::Impl::WriteScreenshot(const std::filesystem::path& file) {
         world.log().Line("screenshot: no picture to write to " + file.string());
         return;
     }
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    // RGBA: the one read format OpenGL ES guarantees.
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    // GL's rows run bottom-up; PNG's top-down.
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run bottom-up; PNG's top-down. The alpha channel is dropped.
     const size_t row = static_cast<size_t>(w) * 3;
-    std::vector<unsigned char> flipped(pixels.size());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&flipped[static_cast<size_t>(y) * row], &pixels[static_cast<size_t>(h - 1 - y) * row], row);
+    std::vector<unsigned char> flipped(row * static_cast<size_t>(h));
+    for (size_t y = 0; y < static_cast<size_t>(h); ++y)
+        for (size_t x = 0; x < static_cast<size_t>(w); ++x)
+            std::memcpy(&flipped[y * row + x * 3], &pixels[((static_cast<size_t>(h) - 1 - y) * static_cast<size_t>(w) + x) * 4], 3);
     if (file.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);

@@ -40,9 +40,16 @@ Window::Window(const RendererSettings& s) {
     OpenVideo();
     // Phones hold the game sideways; desktops ignore this.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+#ifdef __ANDROID__
+    const bool gles = true;
+#else
+    const bool gles = s.gles;
+#endif
+    // ES through EGL, as on a phone (X11 would otherwise make it through GLX).
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, gles ? "1" : "0");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -57,14 +64,16 @@ Window::Window(const RendererSettings& s) {
                             " OpenGL window: " + why);
     }
     context_ = SDL_GL_CreateContext(window_);
-    if (!context_ || epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
-        const std::string why = context_ ? "the driver offers OpenGL " + std::to_string(epoxy_gl_version() / 10) +
-                                               "." + std::to_string(epoxy_gl_version() % 10)
+    const char* wanted = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+    if (!context_ || epoxy_is_desktop_gl() == gles || epoxy_gl_version() < (gles ? 30 : 33)) {
+        const std::string why = context_ ? std::string("the driver offers ") + (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
+                                               std::to_string(epoxy_gl_version() / 10) + "." +
+                                               std::to_string(epoxy_gl_version() % 10)
                                          : SdlError();
         if (context_) SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw RendererError("cannot get an OpenGL 3.3 core context: " + why);
+        throw RendererError(std::string("cannot get an ") + wanted + " context: " + why);
     }
     SetSwapInterval(s.vSyncCount);
 }

@@ -11,7 +11,7 @@ namespace engine::render {
 
 class Window {
 public:
-    // Throws RendererError naming what failed (video, window or GL 3.3 core context).
+    // Throws RendererError naming what failed (video, window or GL 3.3 core / ES 3.0 context).
     explicit Window(const RendererSettings& settings);
     ~Window();
     Window(const Window&) = delete;

@@ -76,7 +76,6 @@ core::GameObject& TestAdOverlay::FullScreen(core::World& world, const std::strin
     // The backdrop takes every touch: nothing reaches the game while the advert shows.
     auto& backdrop = Fill(world, root, "Backdrop");
     backdrop.AddComponent<ui::Image>().color = {0.03f, 0.03f, 0.05f, 0.94f};
-    // Enter, Space or gamepad A reach its one button too.
 
     auto& frame = Child(world, backdrop, "Frame");
     Place(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {820, 440});

@@ -168,16 +168,24 @@ void UiSystem::OnSceneUnloading(core::World&) {
 
 // ---- keyboard and gamepad ---------------------------------------------------------
 
+std::vector<Button*> UiSystem::navigableButtons() const {
+    std::vector<Button*> out;
+    for (core::Component* c : navigableControls())
+        if (auto* b = dynamic_cast<Button*>(c)) out.push_back(b);
+    return out;
+}
+
 std::vector<core::Component*> UiSystem::navigableControls() const {
     const auto shown = canvases();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         std::vector<core::Component*> found;
         Walk((*it)->gameObject(), [&](core::GameObject& go) {
             if (auto* b = go.GetComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable()) found.push_back(b);
-            if (auto* sl = go.GetComponent<Slider>(); sl && sl->isActiveAndEnabled() && sl->interactable())
-                found.push_back(sl);
+            else if (auto* s = go.GetComponent<Slider>(); s && s->isActiveAndEnabled() && s->interactable())
+                found.push_back(s);
         });
-        if (found.empty()) continue;
+        if (std::none_of(found.begin(), found.end(), [](core::Component* c) { return dynamic_cast<Button*>(c); }))
+            continue;
         // Reading order on screen (y grows upwards here).
         std::stable_sort(found.begin(), found.end(), [](const core::Component* a, const core::Component* b) {
             const Rect ra = ScreenRectOf(*a), rb = ScreenRectOf(*b);
@@ -192,7 +200,9 @@ std::vector<core::Component*> UiSystem::navigableControls() const {
 
 Button* UiSystem::selected() const { return dynamic_cast<Button*>(selected_.get()); }
 
-void UiSystem::Select(core::Component* control) { selected_ = control; }
+Slider* UiSystem::selectedSlider() const { return dynamic_cast<Slider*>(selected_.get()); }
+
+void UiSystem::Select(Button* b) { selected_ = b; }
 
 namespace {
 
@@ -203,11 +213,11 @@ Vec2 Centre(const core::Component& b) {
 
 // The button nearest to `from` in direction `dir` (a unit step along one axis, y up):
 // within 60 degrees of it, distance along the direction counting less than across it.
-core::Component* NearestToward(const std::vector<core::Component*>& controls, const core::Component& from, Vec2 dir) {
+core::Component* NearestToward(const std::vector<core::Component*>& buttons, const core::Component& from, Vec2 dir) {
     const Vec2 origin = Centre(from);
     core::Component* best = nullptr;
     float bestScore = 0;
-    for (core::Component* b : controls) {
+    for (core::Component* b : buttons) {
         if (b == &from) continue;
         const Vec2 d = Centre(*b) - origin;
         const float along = d.x * dir.x + d.y * dir.y;
@@ -256,9 +266,11 @@ void UiSystem::Navigate(const input::Input& in) {
 
     const int dx = Crossing(stick.x, before.x), dy = Crossing(stick.y, before.y);
     const bool tab = in.GetKeyDown(KeyCode::Tab);
-    // Left and right move a selected slider by a twentieth of its range.
-    if (auto* slider = dynamic_cast<Slider*>(selected_.get()); slider && dx && !dy && !tab) {
-        slider->SetValue(slider->value() + static_cast<float>(dx) * (slider->maxValue - slider->minValue) / 20);
+    // Left and right move a selected slider a twentieth of its range (whole numbers: at least 1).
+    if (Slider* s = selectedSlider(); s && dx && !dy) {
+        const float range = s->maxValue - s->minValue;
+        const float step = s->wholeNumbers ? std::max(1.0f, std::round(range / 20)) : range / 20;
+        s->SetValue(s->value() + step * static_cast<float>(dx));
         return;
     }
     if (dx || dy || tab) {
@@ -297,7 +309,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) const {
                 }
             }
         });
-        // The keyboard/gamepad selection: a frame just outside the control.
+        // The keyboard/gamepad selection: a frame just outside the button.
         if (const core::Component* b = selected_.get(); b && b->isActiveAndEnabled() && b->GetComponent<RectTransform>() &&
                                                  b->GetComponent<RectTransform>()->canvas() == canvas) {
             const float pad = 6 * scale, ring = 4 * scale;
@@ -342,7 +354,6 @@ void UiSystem::AddTouchControls(UiDrawList& out) const {
         }
     }
 }
-
 
 void UiSystem::OnRender(core::World& world) {
     // The UI draws into the display's surface, while there is one.

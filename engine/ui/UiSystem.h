@@ -64,18 +64,19 @@ public:
 
     // ---- keyboard and gamepad ----
     // While the cursor is free (a menu), the buttons and sliders of the topmost canvas
-    // that has any can be driven without a pointer: the first move of Horizontal/Vertical
-    // (arrows, WASD, d-pad, left stick) or Tab selects one, further moves go to the
-    // nearest control that way (Tab and Shift+Tab in order), left and right move a
-    // selected slider by a twentieth of its range, Return or Jump (Space, gamepad A)
-    // clicks a selected button, and Cancel (Escape, gamepad Start, the Android back key)
-    // clicks the canvas's back button (Button.isBack) when it has one. The selection is
-    // framed; a pointer press or a locked cursor drops it.
-    // The selected button (null when nothing, or a slider, is selected).
-    Button* selected() const;
-    core::Component* selectedControl() const { return selected_.get(); }
-    void Select(core::Component* control);
-    // The controls navigation moves between this frame, top to bottom, left to right.
+    // that has buttons can be driven without a pointer: the first move of
+    // Horizontal/Vertical (arrows, WASD, d-pad, left stick) or Tab selects one, further
+    // moves go to the nearest control that way (Tab and Shift+Tab in order), Return or
+    // Jump (Space, gamepad A) clicks a selected button, left / right move a selected
+    // slider by a twentieth of its range, and Cancel (Escape, gamepad Start, the Android
+    // back key) clicks the canvas's back button (Button.isBack) when it has one. The
+    // selection is framed; a pointer press or a locked cursor drops it.
+    Button* selected() const;      // the selected button, or null
+    Slider* selectedSlider() const;  // the selected slider, or null
+    void Select(Button* b);
+    // The buttons navigation moves between this frame, top to bottom, left to right.
+    std::vector<Button*> navigableButtons() const;
+    // The buttons and sliders, in the same order.
     std::vector<core::Component*> navigableControls() const;
 
     // input::PointerSink

@@ -8,13 +8,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/render/LineRenderer.h"
-#include "game/player/PlayerMovement.h"
+#include "game/player/PlayerBody.h"
 
 namespace game::player {
 
 using common::Vec3;
 
-void GrabTool::Awake() { player_ = GetComponent<PlayerMovement>(); }
+void GrabTool::Awake() { player_ = GetComponent<PlayerBody>(); }
 
 void GrabTool::GrabObject() {
     if (!objectGrabbing) StartGrab();

@@ -14,7 +14,7 @@ class LineRenderer;
 
 namespace game::player {
 
-class PlayerMovement;
+class PlayerBody;
 
 // The grab tool on the player object: while "Fire1" is held with an empty hand it pulls
 // the first loose body within 8 units of the camera ray (`whatIsGrabbable` of the
@@ -46,7 +46,7 @@ public:
 private:
     void StartGrab();
     void HoldGrab();
-    PlayerMovement* player_ = nullptr;
+    PlayerBody* player_ = nullptr;
 };
 
 }  // namespace game::player

@@ -6,7 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/audio/AudioManager.h"
-#include "game/player/LookRelative.h"
 #include "game/player/PlayerMovement.h"
 
 namespace game::player {
@@ -50,10 +49,6 @@ void PlayerMovement::Movement() {
         return;
     }
 
-    // Stop pushing along an axis once the body is past the limit in that direction.
-    if ((x > 0 && mag.x > limit) || (x < 0 && mag.x < -limit)) x = 0;
-    if ((y > 0 && mag.y > limit) || (y < 0 && mag.y < -limit)) y = 0;
-
     float multiplier = 1, forwardMultiplier = 1;
     if (surfing) multiplier = 0.7f;
     else if (wallRunning) multiplier = 0.3f;
@@ -62,39 +57,15 @@ void PlayerMovement::Movement() {
     else if (!grounded) forwardMultiplier = 0.5f;
     else if (crouching) forwardMultiplier = 0;
 
-    rb->AddForce(orientation->forward() * (y * moveSpeed * dt * multiplier * forwardMultiplier));
-    rb->AddForce(orientation->right() * (x * moveSpeed * dt * multiplier));
+    PushByInput(mag, limit, moveSpeed, multiplier, forwardMultiplier);
 
     SpeedLines();
-}
-
-Vec2 PlayerMovement::FindVelRelativeToLook() const {
-    if (!rb || !orientation) return {};
-    return VelocityRelativeToLook(rb->velocity(), orientation->eulerAngles().y);
 }
 
 void PlayerMovement::CounterMovement(float inputX, float inputY, Vec2 mag) {
     // No braking in the air, while the jump is held, or just after an explosion hit.
     if (!grounded || jumping || exploded) return;
-    const float dt = time().deltaTime;
-    const Vec3 v = rb->velocity();
-
-    if (crouching) {
-        rb->AddForce(-v.normalized() * (moveSpeed * dt * slideSlowdown));
-        return;
-    }
-
-    if (NeedsBraking(mag.x, inputX))
-        rb->AddForce(orientation->right() * (moveSpeed * dt * -mag.x * kCounterMovement));
-    if (NeedsBraking(mag.y, inputY))
-        rb->AddForce(orientation->forward() * (moveSpeed * dt * -mag.y * kCounterMovement));
-
-    // Horizontal speed cap. The unit vector keeps the vertical part, so a capped body that
-    // also moves up or down ends up horizontally slower than walkSpeed.
-    if (std::sqrt(v.x * v.x + v.z * v.z) > walkSpeed) {
-        const Vec3 n = v.normalized() * walkSpeed;
-        rb->SetVelocity({n.x, v.y, n.z});
-    }
+    Brake(inputX, inputY, mag, {moveSpeed, slideSlowdown, kCounterMovement, walkSpeed, NeedsBraking});
 }
 
 void PlayerMovement::Jump() {
@@ -116,21 +87,6 @@ void PlayerMovement::Jump() {
     Invoke("ResetJump", jumpCooldown);
     wallRunning = false;
     if (auto* sounds = Audio::AudioManager::Instance) sounds->PlayJump();
-}
-
-void PlayerMovement::StartCrouch() {
-    transform().SetLocalScale({1, 0.5f, 1});
-    transform().SetPosition(transform().position() - Vec3{0, 0.5f, 0});
-    if (rb && orientation && rb->velocity().magnitude() > 0.1f && grounded) {
-        rb->AddForce(orientation->forward() * 400.0f);
-        PlaySlideSounds();
-    }
-}
-
-void PlayerMovement::StopCrouch() {
-    // No headroom test: standing up under a low ceiling pushes into it.
-    transform().SetLocalScale({1, 1.5f, 1});
-    transform().SetPosition(transform().position() + Vec3{0, 0.5f, 0});
 }
 
 }  // namespace game::player

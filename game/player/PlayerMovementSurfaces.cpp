@@ -82,25 +82,6 @@ void PlayerMovement::OnCollisionEnter(const engine::core::Collision& collision) 
     if (collision.gameObject && collision.gameObject->layer() == enemyLayer_) KillEnemy(collision);
 }
 
-void PlayerMovement::KillEnemy(const engine::core::Collision& other) {
-    if (grounded && !crouching) return;  // walking into an enemy does nothing
-    if (!rb) return;
-    // The velocity the body came in with: the report's relative velocity is taken before
-    // the contact slowed the body down.
-    const Vec3 theirs = other.rigidbody ? other.rigidbody->velocity() : Vec3{};
-    const Vec3 v = theirs - other.relativeVelocity;
-    if (v.magnitude() < 3) return;
-    game::core::IKillable* enemy = game::core::FindKillable(*other.gameObject);
-    if (!enemy || enemy->IsDead()) return;
-    if (!other.contacts.empty())
-        game::core::SpawnEffect(world(), game::core::Effect::enemyHitAudio, other.contacts.front().point);
-    const Vec3 dir = v.normalized();
-    // A slide pushes with the body's momentum; a flying hit always with 250.
-    const Vec3 push = grounded && crouching ? v * (1.2f * 34) : dir * 250.0f;
-    rb->AddForce(dir * 2.0f, engine::physics::ForceMode::Impulse);  // the body keeps going
-    enemy->Kill(push, dir * 2.0f);
-}
-
 void PlayerMovement::StopWall() {
     wallRunning = false;
     onWall = false;
@@ -121,23 +102,13 @@ void PlayerMovement::StartWallRun(Vec3 normal) {
 void PlayerMovement::WallRunning() {
     if (!wallRunning || !rb) return;
     const float dt = time().deltaTime;  // the rendered frame's time
-    rb->AddForce(-wallNormalVector * (dt * moveSpeed));
+    PressIntoWall(moveSpeed);
     rb->AddForce(Vec3::up() * (dt * rb->mass() * 100 * wallRunGravity));
 }
 
 void PlayerMovement::FindWallRunRotation() {
-    if (!wallRunning || !playerCam) {
-        wallRunRotation = 0;
-        return;
-    }
-    const float yaw = playerCam->eulerAngles().y;
-    const float wall = common::SignedAngle(Vec3::forward(), wallNormalVector, Vec3::up());
-    const float d = common::DeltaAngle(yaw, wall);
-    // 15 degrees of roll per 90 degrees between the view and the wall normal: none when
-    // looking straight off the wall, 15 along it, 30 into it.
-    wallRunRotation = d / -90 * 15;
-
-    if (!readyToWallrun) return;
+    PlayerBody::FindWallRunRotation();
+    if (!wallRunning || !playerCam || !readyToWallrun) return;
     // Peel off: facing away from the wall and pushing forward, or facing it and pulling
     // back, with no strafe, for 0.2 s.
     const bool noStrafe = std::fabs(x) < 0.1f;

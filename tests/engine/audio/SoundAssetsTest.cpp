@@ -180,7 +180,7 @@ TEST(SoundAssetsTest, GeneratorWritesTheSameBytesEveryRun) {
     const fs::path base = fs::temp_directory_path() / ("kinetic-soundgen-" + std::to_string(::getpid()));
     const fs::path a = base / "a", b = base / "b";
     for (const auto& dir : {a, b})
-        ASSERT_EQ(std::system(("\"" + std::string(KINETIC_SOUNDGEN) + "\" \"" + dir.string() + "\"").c_str()), 0);
+        ASSERT_EQ(std::system((KINETIC_EMULATOR " \"" + std::string(KINETIC_SOUNDGEN) + "\" \"" + dir.string() + "\"").c_str()), 0);
     const fs::path built = engine::core::DefaultAssetsDir() / "sounds";
     int files = 0;
     for (const auto& entry : fs::directory_iterator(a)) {

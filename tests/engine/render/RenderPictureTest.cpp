@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,11 +64,13 @@ struct Picture {
 bool Red(Rgb c) { return c.r > 120 && c.g < 60 && c.b < 60; }
 bool Green(Rgb c) { return c.g > 120 && c.r < 80 && c.b < 80; }
 
-// A 320x180 window with a camera at (0, 0, -5) looking along +Z at the origin and a sun.
-class RenderPicture : public testing::Test {
-protected:
-    void SetUp() override {
-        renderer = &world.AddSubsystem<Renderer>(world, RendererSettings{.width = 320, .height = 180, .vSyncCount = 0});
+// A 320x180 window with a camera at (0, 0, -5) looking along +Z at the origin and a sun,
+// on a desktop OpenGL 3.3 or an OpenGL ES 3.0 context.
+class PictureRig {
+public:
+    explicit PictureRig(bool gles) {
+        renderer = &world.AddSubsystem<Renderer>(
+            world, RendererSettings{.width = 320, .height = 180, .vSyncCount = 0, .gles = gles});
         world.scenes().LoadNowFromJson(Json::parse(R"({"objects": [
           {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -5], "components": [{"type": "Camera"}]},
           {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]}
@@ -85,9 +89,9 @@ protected:
     }
 
     Picture Shot() {
-        const std::string file = testing::TempDir() + "render_" +
-                                 testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                                 std::to_string(shots++) + ".png";
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        const std::string file = testing::TempDir() + "render_" + name + "_" + std::to_string(shots++) + ".png";
         renderer->RequestScreenshot(file);
         world.Step(0.02f);
         Picture p;
@@ -107,7 +111,43 @@ protected:
     int shots = 0;
 };
 
-TEST_F(RenderPicture, SkyAtTheTopDiffersByDayAndNight) {
+// Every picture test runs on both contexts.
+class RenderPicture : public testing::TestWithParam<bool>, protected PictureRig {
+protected:
+    RenderPicture() : PictureRig(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderPicture, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "GlEs30" : "DesktopGl33"; });
+
+// The same scene drawn on both contexts: the ES path shows what the desktop path shows,
+// up to rounding (Mesa rasterises both; precision qualifiers may move a last bit).
+TEST(RenderContexts, OpenGlEsDrawsTheSamePictureAsDesktopGl) {
+    std::vector<Picture> pictures;
+    for (bool gles : {false, true}) {
+        PictureRig rig(gles);
+        rig.Cube({0, 0, 0}, Color::red());
+        rig.Cube({1.8f, 0.6f, 1}, Color::green());
+        rig.Cube({-1.6f, -0.8f, 2}, Color::white());
+        pictures.push_back(rig.Shot());
+    }
+    const Picture& gl = pictures[0];
+    const Picture& es = pictures[1];
+    ASSERT_EQ(gl.width, es.width);
+    ASSERT_EQ(gl.height, es.height);
+    ASSERT_FALSE(gl.data.empty());
+    long total = 0;
+    int far = 0;
+    for (size_t i = 0; i < gl.data.size(); ++i) {
+        const int d = std::abs(int(gl.data[i]) - int(es.data[i]));
+        total += d;
+        far += d > 24;
+    }
+    EXPECT_LT(static_cast<double>(total) / static_cast<double>(gl.data.size()), 1.0);
+    EXPECT_LT(far, static_cast<int>(gl.data.size() / 200)) << "channel values more than 24 apart";
+}
+
+TEST_P(RenderPicture, SkyAtTheTopDiffersByDayAndNight) {
     const Rgb day = Shot().Average(0, 10);
     RenderSettings::Of(world).skybox = {"night", SkyMaterial::Builtin("night")};
     const Rgb night = Shot().Average(0, 10);
@@ -116,7 +156,7 @@ TEST_F(RenderPicture, SkyAtTheTopDiffersByDayAndNight) {
     EXPECT_GT(day.b - night.b, 100);
 }
 
-TEST_F(RenderPicture, RedCubeInFrontAppearsAtTheCentreAndRightIsRight) {
+TEST_P(RenderPicture, RedCubeInFrontAppearsAtTheCentreAndRightIsRight) {
     Cube({0, 0, 0}, Color::red());
     Cube({2.5f, 0, 0}, Color::green(), "Right");
     const Picture p = Shot();
@@ -127,7 +167,7 @@ TEST_F(RenderPicture, RedCubeInFrontAppearsAtTheCentreAndRightIsRight) {
     EXPECT_EQ(p.Count(Green, 0, 0, 150, 180), 0);
 }
 
-TEST_F(RenderPicture, WiderFieldOfViewShowsTheCubeSmaller) {
+TEST_P(RenderPicture, WiderFieldOfViewShowsTheCubeSmaller) {
     Cube({0, 0, 0}, Color::red());
     camera->fieldOfView = 30;
     const int narrow = Shot().Count(Red);
@@ -137,7 +177,7 @@ TEST_F(RenderPicture, WiderFieldOfViewShowsTheCubeSmaller) {
     EXPECT_LT(wide * 4, narrow);
 }
 
-TEST_F(RenderPicture, LineRendererDrawsAVisibleLine) {
+TEST_P(RenderPicture, LineRendererDrawsAVisibleLine) {
     auto& lr = world.CreateObject("Line").AddComponent<LineRenderer>();
     lr.SetPositions({{-2, 0, 0}, {2, 0, 0}});
     lr.startWidth = lr.endWidth = 0.1f;
@@ -151,7 +191,7 @@ TEST_F(RenderPicture, LineRendererDrawsAVisibleLine) {
     EXPECT_FALSE(Green(p.at(20, 90)));  // beyond the end
 }
 
-TEST_F(RenderPicture, SpritesAndParticlesShowTheirColour) {
+TEST_P(RenderPicture, SpritesAndParticlesShowTheirColour) {
     auto& sprite = world.CreateObject("Sprite").AddComponent<SpriteRenderer>();
     sprite.color = Color::red();
     sprite.billboard = true;
@@ -169,7 +209,7 @@ TEST_F(RenderPicture, SpritesAndParticlesShowTheirColour) {
     EXPECT_GT(p.Count(Green, 180, 0, 320, 180), 50);
 }
 
-TEST_F(RenderPicture, ManyCubesOfOneMaterialAreOneDraw) {
+TEST_P(RenderPicture, ManyCubesOfOneMaterialAreOneDraw) {
     for (int i = 0; i < 100; ++i)
         Cube({static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 4.5f, 10}, Color::red());
     Shot();
@@ -180,7 +220,7 @@ TEST_F(RenderPicture, ManyCubesOfOneMaterialAreOneDraw) {
 
 // A cube floats over a floor under a sun straight above; with shadows the floor
 // beneath it is darker than without.
-TEST_F(RenderPicture, HigherQualityCastsSunShadows) {
+TEST_P(RenderPicture, HigherQualityCastsSunShadows) {
     world.Find("Sun")->transform().SetEulerAngles({90, 0, 0});
     auto& floor = world.CreateObject("Floor").AddComponent<MeshRenderer>();
     floor.sharedMesh = {"plane", Mesh::Primitive("plane")};
@@ -201,7 +241,7 @@ TEST_F(RenderPicture, HigherQualityCastsSunShadows) {
     EXPECT_LT(shadowed, lit * 0.7) << "lit " << lit << " shadowed " << shadowed;
 }
 
-TEST_F(RenderPicture, EveryQualityLevelDrawsTheScene) {
+TEST_P(RenderPicture, EveryQualityLevelDrawsTheScene) {
     Cube({0, 0, 0}, Color::red());
     for (int level = 1; level <= 3; ++level) {
         renderer->SetQualityLevel(level);
@@ -212,7 +252,7 @@ TEST_F(RenderPicture, EveryQualityLevelDrawsTheScene) {
 }
 
 // Turning the camera smears the cube's edges: a 50-degree shutter visibly more than 2.
-TEST_F(RenderPicture, MotionBlurShutterAngleShowsInThePicture) {
+TEST_P(RenderPicture, MotionBlurShutterAngleShowsInThePicture) {
     Cube({0, 0, 0}, Color::red());
     auto& volume = world.CreateObject("Post").AddComponent<PostProcessVolume>();
     volume.motionBlur = true;
@@ -235,7 +275,7 @@ TEST_F(RenderPicture, MotionBlurShutterAngleShowsInThePicture) {
     EXPECT_GT(blurred, sharp * 3 + 100) << "sharp " << sharp << " blurred " << blurred;
 }
 
-TEST_F(RenderPicture, ScreenTintCoversThePicture) {
+TEST_P(RenderPicture, ScreenTintCoversThePicture) {
     Cube({0, 0, 0}, Color::red());
     renderer->SetScreenTint({1, 1, 1, 0.7f});
     const Rgb c = Shot().at(160, 90);
@@ -244,7 +284,7 @@ TEST_F(RenderPicture, ScreenTintCoversThePicture) {
 }
 
 // Night levels dim the sun to 0.1: a lit surface facing it turns much darker.
-TEST_F(RenderPicture, LightIntensityDimsLitSurfaces) {
+TEST_P(RenderPicture, LightIntensityDimsLitSurfaces) {
     Cube({0, 0, 0}, {0.4f, 0.4f, 0.4f, 1});  // grey, so that full sun does not saturate
     world.Find("Sun")->transform().SetEulerAngles({0, 0, 0});  // shining along +Z onto the face we see
     auto* sun = world.Find("Sun")->GetComponent<Light>();
@@ -258,7 +298,7 @@ TEST_F(RenderPicture, LightIntensityDimsLitSurfaces) {
     EXPECT_LT(night * 2, day) << "day " << day << " night " << night;
 }
 
-TEST_F(RenderPicture, FogFadesDistantSurfacesToItsColour) {
+TEST_P(RenderPicture, FogFadesDistantSurfacesToItsColour) {
     Cube({0, 0, 0}, Color::red());
     auto& env = RenderSettings::Of(world);
     env.fog = true;
@@ -273,7 +313,7 @@ TEST_F(RenderPicture, FogFadesDistantSurfacesToItsColour) {
 
 // A second camera that clears only depth draws its own layers over the first one's
 // picture, as a held weapon does.
-TEST_F(RenderPicture, OverlayCameraDrawsItsLayersOverTheScene) {
+TEST_P(RenderPicture, OverlayCameraDrawsItsLayersOverTheScene) {
     const int equipable = *world.project().LayerIndex("Equipable");
     Cube({-1.5f, 0, 0}, Color::red());
     Cube({1.5f, 0, 0}, Color::green(), "Gun").gameObject().SetLayer(equipable);
@@ -293,7 +333,7 @@ TEST_F(RenderPicture, OverlayCameraDrawsItsLayersOverTheScene) {
     EXPECT_GT(both.Count(Green), 500);
 }
 
-TEST_F(RenderPicture, WorldTilingAnchorsTheGridToTheWorldNotToTheBlock) {
+TEST_P(RenderPicture, WorldTilingAnchorsTheGridToTheWorldNotToTheBlock) {
     // A floor block seen from above, drawn twice: once as it is and once twice as wide.
     // With the mesh's own coordinates the grid stretches with the block; laid out in
     // world space the lines stay where they were.

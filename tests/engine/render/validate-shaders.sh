@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Writes the renderer's shaders out as GLSL ES 3.00 (Android) and desktop GLSL 3.30 and
 # checks each file, and each program's stages linked together, with glslangValidator.
-#   validate-shaders.sh RENDER_SHADER_DUMP OUT_DIR
+#   validate-shaders.sh OUT_DIR RENDER_SHADER_DUMP...  (the dump command may start with an emulator)
 set -euo pipefail
-dump="$1"
-out="$2"
+out="$1"
+shift
 rm -rf "$out"
-"$dump" "$out"
+"$@" "$out"
 
 passed=0
 failed=0

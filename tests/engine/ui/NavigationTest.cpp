@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiProbe.h"
 
@@ -80,4 +81,35 @@ TEST(UiNavigation, APointerOrALockedCursorDropsTheSelection) {
     w.world->Run(3, 0.02f);
     EXPECT_EQ(SelectedName(w), "");
     EXPECT_TRUE(w.probe().calls.empty());
+}
+
+TEST(UiNavigation, ASelectedSliderTakesLeftAndRightAndUpAndDownLeaveIt) {
+    UiWorld w;
+    w.Load(R"([
+      { "name": "Probe", "id": "probe", "components": [{ "type": "UiProbe" }] },
+      { "name": "Canvas", "components": [{ "type": "Canvas" }], "children": [
+        { "name": "Level", "components": [
+          { "type": "RectTransform", "anchoredPosition": [0, 100], "sizeDelta": [300, 40] },
+          { "type": "Slider", "maxValue": 10, "onValueChanged": [{ "target": "#probe", "op": "Level" }] }] },
+        { "name": "Steps", "components": [
+          { "type": "RectTransform", "anchoredPosition": [0, 30], "sizeDelta": [300, 40] },
+          { "type": "Slider", "maxValue": 3, "wholeNumbers": true }] },
+        { "name": "Done", "components": [
+          { "type": "RectTransform", "anchoredPosition": [0, -50], "sizeDelta": [200, 60] }, { "type": "Image" },
+          { "type": "Button", "onClick": [{ "target": "#probe", "op": "Hit", "arg": 1 }] }] } ] } ])");
+    w.Script("1 key DownArrow tap\n"    // selects the first control: the top slider
+             "3 key RightArrow tap\n"   // a twentieth of 0..10
+             "5 key RightArrow tap\n"
+             "7 key LeftArrow tap\n"
+             "9 key DownArrow tap\n"    // the whole-number slider steps by at least 1
+             "11 key RightArrow tap\n"
+             "13 key DownArrow tap\n"
+             "15 key Return tap\n");
+    w.world->Run(17, 0.02f);
+    auto* level = w.world->Find("Canvas/Level")->GetComponent<engine::ui::Slider>();
+    auto* steps = w.world->Find("Canvas/Steps")->GetComponent<engine::ui::Slider>();
+    EXPECT_FLOAT_EQ(level->value(), 0.5f);
+    EXPECT_FLOAT_EQ(steps->value(), 1);
+    EXPECT_EQ(SelectedName(w), "Done");
+    EXPECT_EQ(w.probe().calls, (std::vector<std::string>{"Level 0.500000", "Level 1.000000", "Level 0.500000", "Hit 1"}));
 }

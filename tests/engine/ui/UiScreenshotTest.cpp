@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "tests/engine/ui/WindowWorld.h"
 
@@ -41,11 +42,16 @@ Picture Read(const std::filesystem::path& file) {
 }  // namespace
 
 // The UI draws over the renderer's frame and lands in its screenshot: a text label and
-// the touch controls in play, over a camera's dark background.
-TEST(UiScreenshot, ShowsTheTouchControlsAndATextLabel) {
+// the touch controls in play, over a camera's dark background; on desktop OpenGL and on
+// OpenGL ES.
+class UiScreenshot : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Contexts, UiScreenshot, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "GlEs30" : "DesktopGl33"; });
+
+TEST_P(UiScreenshot, ShowsTheTouchControlsAndATextLabel) {
     engine::input::InputOptions options;
     options.emulateTouchFromMouse = true;  // the last input counts as a touch
-    uitest::WindowWorld w(options);
+    uitest::WindowWorld w(options, GetParam());
     auto& renderer = *w.renderer;
     auto& input = *w.input;
     auto& ui = *w.ui;
@@ -61,7 +67,8 @@ TEST(UiScreenshot, ShowsTheTouchControlsAndATextLabel) {
            "UiShot");
     input.SetCursorLocked(true);
     w.Step();
-    const auto file = std::filesystem::temp_directory_path() / "kinetic-ui-screenshot.png";
+    const auto file = std::filesystem::temp_directory_path() /
+                      (std::string("kinetic-ui-screenshot") + (GetParam() ? "-es" : "") + ".png");
     renderer.RequestScreenshot(file);
     w.Step();
 

@@ -9,14 +9,15 @@
 
 namespace uitest {
 
-// A world with a 640 x 360 window: renderer, input rig and UI, installed in that order.
+// A world with a 640 x 360 window (desktop OpenGL, or OpenGL ES with `gles`): renderer,
+// input rig and UI, installed in that order.
 struct WindowWorld {
     std::unique_ptr<engine::core::World> world;
     engine::render::Renderer* renderer = nullptr;
     engine::input::Input* input = nullptr;
     engine::ui::UiSystem* ui = nullptr;
 
-    explicit WindowWorld(engine::input::InputOptions options = {}) {
+    explicit WindowWorld(engine::input::InputOptions options = {}, bool gles = false) {
         world = std::make_unique<engine::core::World>(
             engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = false});
         world->log().SetEcho(false);
@@ -24,6 +25,7 @@ struct WindowWorld {
         engine::render::RendererSettings settings;
         settings.width = 640;
         settings.height = 360;
+        settings.gles = gles;
         renderer = &world->AddSubsystem<engine::render::Renderer>(*world, settings);
         input = &world->AddSubsystem<engine::input::Input>(*world, options);
         ui = &world->AddSubsystem<engine::ui::UiSystem>(*world);

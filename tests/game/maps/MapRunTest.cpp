@@ -16,6 +16,8 @@
 #include "game/levels/Lobby.h"
 #include "game/levels/Timer.h"
 #include "game/levels/UIManger.h"
+#include "game/core/GameFloor.h"
+#include "game/player/Movement.h"
 #include "game/player/PlayerMovement.h"
 #include "tests/game/maps/HeadlessGame.h"
 
@@ -24,7 +26,6 @@ namespace {
 
 using game::levels::Game;
 using game::levels::Timer;
-using game::player::PlayerMovement;
 
 struct MapCase {
     const char* scene;
@@ -33,11 +34,13 @@ struct MapCase {
     const char* next;    // where the win panel's "Next map" leads
     bool walled = false;  // walls all round: nothing to fall off
     bool slowmo = false;  // the run breaks things that slow time, so the stopwatch lags the frames
+    bool classic = false;  // played with the older keyboard-and-mouse controller
 };
 
 std::ostream& operator<<(std::ostream& os, const MapCase& c) { return os << c.scene; }
 
 const MapCase kMaps[] = {
+    {"Map1Classic", "map1classic.txt", 2200, "Arena", false, false, true},
     {"Arena", "arena.txt", 900, "Range", true, true},
     {"Map1", "map1.txt", 2200, "Map2"},
     {"Map2", "map2.txt", 2200, "Map3"},
@@ -57,8 +60,15 @@ protected:
         world.Step(kScriptDt);  // the switch happens at the end of this frame
         ASSERT_EQ(world.scenes().activeSceneName(), GetParam().scene);
         ASSERT_NE(Game::Instance, nullptr);
-        ASSERT_NE(PlayerMovement::Instance, nullptr);
+        ASSERT_NE(Player(), nullptr);
+        const bool classic = game::player::Movement::Instance != nullptr;
+        ASSERT_EQ(classic, GetParam().classic);
+        ASSERT_NE(classic, game::player::PlayerMovement::Instance != nullptr);
     }
+
+    // The live player, whichever controller the map uses.
+    game::core::IPlayer* Player() { return game::core::GameFloor::Of(*game.world).player.get(); }
+    common::Vec3 PlayerPosition() { return Player()->playerObject().transform().position(); }
 
     static std::string ScriptPath(const char* name) {
         return (engine::core::DefaultContentDir() / "scripts" / name).string();
@@ -80,14 +90,14 @@ TEST_P(MapRun, TheScriptRunsTheMapToTheGoalWithoutFallingOffAndNextMapLeadsOn) {
     float lowest = std::numeric_limits<float>::max();
     for (; frames < GetParam().frameLimit && !Game::Instance->done(); ++frames) {
         world.Step(kScriptDt);
-        ASSERT_NE(PlayerMovement::Instance, nullptr) << "frame " << frames;
-        lowest = std::min(lowest, PlayerMovement::Instance->transform().position().y);
+        ASSERT_NE(Player(), nullptr) << "frame " << frames;
+        lowest = std::min(lowest, PlayerPosition().y);
     }
 
     EXPECT_TRUE(Game::Instance->done()) << "no goal within " << frames << " frames; the player ended at y "
-                                      << PlayerMovement::Instance->transform().position().y;
+                                      << PlayerPosition().y;
     EXPECT_GT(lowest, -200) << "fell off the level on the way";
-    EXPECT_FALSE(PlayerMovement::Instance->IsDead());
+    EXPECT_FALSE(Player()->IsDead());
     EXPECT_TRUE(world.log().Contains("Player won"));
     // The stopwatch ran from the button press to the goal and stopped there.
     EXPECT_TRUE(std::regex_match(StopwatchText(), std::regex(R"(\d\d:\d\d:\d\d)"))) << StopwatchText();
@@ -114,13 +124,13 @@ TEST_P(MapRun, FallingOffTheStartShowsTheDeadPanelAndRestartBeginsAnew) {
     game.input->SetScript(engine::input::InputScript::Parse(std::to_string(world.time().frameCount) + "-" +
                                                              std::to_string(world.time().frameCount + 900) +
                                                              " axis Horizontal 1\n"));
-    const common::Vec3 start = PlayerMovement::Instance->transform().position();
-    for (int i = 0; i < 900 && !PlayerMovement::Instance->IsDead(); ++i) world.Step(kScriptDt);
+    const common::Vec3 start = PlayerPosition();
+    for (int i = 0; i < 900 && !Player()->IsDead(); ++i) world.Step(kScriptDt);
 
-    ASSERT_TRUE(PlayerMovement::Instance->IsDead())
-        << "still alive at y " << PlayerMovement::Instance->transform().position().y;
+    ASSERT_TRUE(Player()->IsDead())
+        << "still alive at y " << PlayerPosition().y;
     // Killed by the fall (the transform read here may trail the body by a step).
-    EXPECT_LT(PlayerMovement::Instance->transform().position().y, -190);
+    EXPECT_LT(PlayerPosition().y, -190);
     auto* ui = game::levels::UIManger::Instance;
     ASSERT_NE(ui, nullptr);
     ASSERT_TRUE(ui->deadUI);
@@ -132,9 +142,9 @@ TEST_P(MapRun, FallingOffTheStartShowsTheDeadPanelAndRestartBeginsAnew) {
     ASSERT_TRUE(engine::core::CallOp(*Game::Instance, "RestartGame"));
     world.Step(kScriptDt);
     world.Step(kScriptDt);
-    ASSERT_NE(PlayerMovement::Instance, nullptr);
-    EXPECT_FALSE(PlayerMovement::Instance->IsDead());
-    EXPECT_LT((PlayerMovement::Instance->transform().position() - start).magnitude(), 0.5f);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_FALSE(Player()->IsDead());
+    EXPECT_LT((PlayerPosition() - start).magnitude(), 0.5f);
     EXPECT_FALSE(ui->deadUI->activeSelf());
     EXPECT_TRUE(Game::Instance->playing());
     EXPECT_FALSE(Timer::Instance->stop);

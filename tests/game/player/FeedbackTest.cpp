@@ -219,12 +219,6 @@ TEST_F(PlayerTest, CameraRigFollowsTheDrawnEyePointAndTakesTheFieldOfViewFromThe
 
 // ---------------------------------------------------------------- death
 
-Json TimeTrialPanels() {
-    return {{"name", "UI"},
-            {"components", Json::array({{{"type", "UIManger"}, {"deadUI", "#dead"}}, {{"type", "Timer"}}})},
-            {"children", Json::array({{{"name", "DeadPanel"}, {"id", "dead"}, {"active", false}}})}};
-}
-
 TEST_F(PlayerTest, DeathOnATimeTrialMapShowsTheDeadPanelAndStopsTheStopwatch) {
     Load(Json::array({Floor(), TimeTrialPanels(),
                       {{"name", "Game"}, {"components", Json::array({{{"type", "Game"}}})}}}));

@@ -60,6 +60,13 @@ inline engine::core::Json Wall(const std::string& layer = "Ground") {
     return Box("Wall", {1.5f, 10, 0}, {1, 20, 40}, {}, layer);
 }
 
+// The time-trial panels: the dead/pause panel (hidden) and the stopwatch.
+inline engine::core::Json TimeTrialPanels() {
+    return {{"name", "UI"},
+            {"components", engine::core::Json::array({{{"type", "UIManger"}, {"deadUI", "#dead"}}, {{"type", "Timer"}}})},
+            {"children", engine::core::Json::array({{{"name", "DeadPanel"}, {"id", "dead"}, {"active", false}}})}};
+}
+
 class PlayerTest : public ::testing::Test {
 protected:
     using Vec3 = common::Vec3;
@@ -77,13 +84,24 @@ protected:
     // add to the player object, and runs the first frame (every Start).
     void Load(engine::core::Json level, Vec3 feet = {0, 0, 0},
               const std::function<void(engine::core::GameObject&)>& beforeStart = {}) {
-        level.push_back({{"prefab", "Player"}, {"position", {feet.x, feet.y, feet.z}}});
-        world.scenes().LoadNowFromJson({{"objects", level}}, "PlayerTest");
-        player = PlayerMovement::Instance;
+        LoadWith("Player", std::move(level), feet, [&](engine::core::GameObject& go) {
+            player = PlayerMovement::Instance;
+            if (player && beforeStart) beforeStart(go);
+        });
         ASSERT_NE(player, nullptr);
-        body = player->GetRb();
+    }
+
+    // The same with another player template; `body` is the body of whichever controller
+    // it carries.
+    void LoadWith(const std::string& prefab, engine::core::Json level, Vec3 feet = {0, 0, 0},
+                  const std::function<void(engine::core::GameObject&)>& beforeStart = {}) {
+        level.push_back({{"prefab", prefab}, {"position", {feet.x, feet.y, feet.z}}});
+        world.scenes().LoadNowFromJson({{"objects", level}}, "PlayerTest");
+        game::core::IPlayer* served = game::core::GameFloor::Of(world).player.get();
+        ASSERT_NE(served, nullptr);
+        body = served->GetRb();
         ASSERT_NE(body, nullptr);
-        if (beforeStart) beforeStart(player->gameObject());
+        if (beforeStart) beforeStart(served->playerObject());
         Frames(1);
     }
 

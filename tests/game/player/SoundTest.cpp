@@ -22,9 +22,11 @@ protected:
               world, engine::audio::AudioOptions{.output = engine::audio::AudioOptions::Output::Loopback,
                                                  .advanceWithFrames = false})) {}
 
-    void LoadWithSounds(Json level) {
+    // With the player template `prefab` ("Player" makes `player` the PlayerMovement).
+    void LoadWithSounds(Json level, const std::string& prefab = "Player") {
         level.push_back({{"prefab", "AudioManager"}});
-        Load(std::move(level));
+        if (prefab == "Player") Load(std::move(level));
+        else LoadWith(prefab, std::move(level));
         ASSERT_NE(Audio::AudioManager::Instance, nullptr);
     }
 
@@ -48,6 +50,27 @@ protected:
 };
 
 using Names = std::vector<std::string>;
+
+// Only the older controller (template PlayerClassic) plays the landing sound (a wall-run
+// variant) when it touches down on a ground-layer floor.
+class LandingSound : public PlayerSounds, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(LandingSound, IsHeardOnTouchdownOnlyFromTheClassicController) {
+    const auto [prefab, heard] = GetParam();
+    LoadWithSounds(Json::array({Floor()}), prefab);
+    Place({0, 3, 0});
+    StopAll();
+    bool landing = false;
+    for (int i = 0; i < 40 && !landing; ++i) {
+        Frames(1);
+        for (const std::string& name : Playing()) landing = landing || name.rfind("Wallrun", 0) == 0;
+    }
+    EXPECT_EQ(landing, heard) << prefab;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, LandingSound,
+                         ::testing::Values(std::pair{"Player", false}, std::pair{"PlayerClassic", true}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(PlayerSounds, ASlideStartPlaysStartSlideThenSlideButACrouchInTheAirIsSilent) {
     LoadWithSounds(Json::array({Floor()}));

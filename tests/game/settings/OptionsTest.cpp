@@ -225,17 +225,23 @@ TEST_F(OptionsTest, TheVolumeSliderStartsAtTheListenerVolumeAndSetsIt) {
 
 TEST_F(OptionsTest, ThePausePanelLeadsToTheOptionsByKeyboardAlone) {
     game.world->scenes().LoadNow("Map1");
-    // Pause; the first arrow selects Resume, the next goes straight down to Options; Enter
-    // opens it in place of the pause panel; the first arrow there selects the top-left
-    // control, the sensitivity slider, and right moves it a twentieth.
+    // Pause; arrows reach the panel's Options button and Enter opens the screen. There the
+    // first arrow selects the first control, the sensitivity slider; two down is the
+    // music slider, which right moves a twentieth up. On down: field of view, then the
+    // quality row (Low), right along it to High and to Back; up from Back is the column
+    // of choices (motion blur, then slow motion), right is its off button, Enter presses.
     game.input->SetScript(engine::input::InputScript::Parse(
-        "1 key Escape tap\n5 key DownArrow tap\n8 key DownArrow tap\n11 key Return tap\n14 key DownArrow tap\n"
-        "20 key RightArrow tap\n", "keys"));
-    game.world->Run(24, 0.02f);
+        "1 key Escape tap\n5 key DownArrow tap\n8 key DownArrow tap\n11 key DownArrow tap\n14 key Return tap\n"
+        "17 key DownArrow tap\n20 key DownArrow tap\n23 key DownArrow tap\n26 key RightArrow tap\n"
+        "29 key DownArrow tap\n32 key DownArrow tap\n35 key RightArrow tap\n38 key RightArrow tap\n"
+        "41 key RightArrow tap\n44 key UpArrow tap\n47 key UpArrow tap\n50 key RightArrow tap\n"
+        "53 key Return tap\n", "keys"));
+    game.world->Run(56, 0.02f);
     ASSERT_TRUE(GameState::Instance());
-    EXPECT_TRUE(game.world->FindObjectOfType<Options>());
-    EXPECT_FLOAT_EQ(state().GetSensitivity(), 1.25f);
-    EXPECT_EQ(Label("SensitivityValue").text, "1.25");
+    ASSERT_TRUE(game.world->FindObjectOfType<Options>()) << "the options screen is open";
+    EXPECT_FALSE(state().slowmo);
+    EXPECT_FLOAT_EQ(state().GetMusic(), 0.55f);
+    EXPECT_EQ(Label("MusicValue").text, "0.55");
 }
 
 }  // namespace
