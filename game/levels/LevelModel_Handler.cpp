@@ -17,6 +17,8 @@ constexpr float kDayIntensity = 1;
 }  // namespace
 
 void LevelModel_Handler::Start() {
+    for (auto& actor : actors)
+        if (actor) actor->SetActive(true);
     if (timerScript) {
         timerScript->time = timeAloted;
         if (GameplayScript_Handler::gsh) timerScript->timerText = GameplayScript_Handler::gsh->timerText;
@@ -61,6 +63,7 @@ KINETIC_TYPE(LevelModel_Handler, engine::core::Behaviour) {
     t.field("_daySky", &LevelModel_Handler::_daySky);
     t.field("directionalLight", &LevelModel_Handler::directionalLight);
     t.field("playerStart", &LevelModel_Handler::playerStart);
+    t.field("actors", &LevelModel_Handler::actors);
     t.op("skipCutSceneHandler", &LevelModel_Handler::skipCutSceneHandler);
 }
 

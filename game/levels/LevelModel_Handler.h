@@ -37,6 +37,10 @@ public:
     engine::core::Ref<engine::render::Light> directionalLight;
     // Where the character starts this level (its position; the facing stays +Z).
     engine::core::Ref<engine::core::GameObject> playerStart;
+    // Objects of this level kept at the top of the scene, asleep until the level starts:
+    // enemies, which must be root objects (a hit finds its enemy by the root of the
+    // shape it touched).
+    std::vector<engine::core::Ref<engine::core::GameObject>> actors;
 
     void Start() override;
 

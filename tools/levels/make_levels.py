@@ -169,6 +169,7 @@ class Level:
         self.p = palette
         self.ox, self.oz = origin
         self.parts = []
+        self.actors = []
         self.n = 0
         self.extra_model = {}
 
@@ -238,7 +239,7 @@ class Level:
     def weapon(self, prefab, x, z, y0):
         """A gun on a lit mat, lying across the way, ready to pick up."""
         self.box("WeaponMat", (x, y0 + 0.01, z), (2.4, 0.02, 2.4), self.p["lamp"], ground=False, material="unlit")
-        self.add({"prefab": prefab, "name": self._name(prefab), "position": self.at(x, y0 + 0.3, z), "rotation": [0, 90, 0]})
+        self.prefab(prefab, (x, y0 + 0.3, z), (0, 90, 0))
 
     def railing(self, x, z0, z1, y):
         self.box("Rail", (x, y + 1.0, (z0 + z1) / 2), (0.12, 0.12, z1 - z0), self.p["rail"], ground=False, material="unlit")
@@ -273,6 +274,49 @@ class Level:
                   "scale": r((w, 4, z1 - z0)),
                   "components": [{"type": "BoxCollider", "isTrigger": True},
                                  {"type": "Respawn", "respawnPoint": "#" + pid}]})
+
+    def prefab(self, name, pos, rot=None):
+        """A kit piece from content/prefabs (enemies, guns, doors, glass, barrels, crates)."""
+        o = {"prefab": name, "name": self._name(name), "position": self.at(*pos)}
+        if rot:
+            o["rotation"] = r(rot)
+        return self.add(o)
+
+    def enemy(self, x, z, kind="Enemy", y=1):
+        """An enemy facing the way the player comes from. Enemies sit at the top of the scene
+        (a hit finds its enemy by the root of the shape it touched), asleep until their
+        level starts: they are the level's `actors`."""
+        self.n += 1
+        o = {"prefab": kind, "name": f"L{self.index}{kind}{len(self.actors) + 1}", "id": f"actor{self.index}_{self.n}",
+             "active": False, "position": self.at(x, y, z), "rotation": [0, 180, 0]}
+        self.actors.append(o)
+        return o
+
+    def frame(self, x, z, y0=0, piece="Door"):
+        """A 3 m opening at (x, z) closed by `piece` (Door or GlassPane) under a lintel."""
+        self.box("Lintel", (x, y0 + 4.8, z), (3.2, 2.4, 0.6), self.p["accent"])
+        self.prefab(piece, (x, y0 + (1.75 if piece == "Door" else 1.8), z))
+
+    def hall(self, z1, w, height):
+        """A walled deck from behind the start (z = -10) to z1: a yard or a corridor."""
+        self.deck(-10, z1, w=w)
+        self.box("BackWall", (0, height / 2, -10.5), (w + 2, height, 1), self.p["wall"])
+        for x in (-(w / 2 + 0.5), w / 2 + 0.5):
+            self.wall(x, -10, z1, 0, height)
+
+    def funnel(self, z):
+        """Two angled low walls ending at the opening at (0, z): they put a runner who was
+        knocked aside back in line with it."""
+        for s in (-1, 1):
+            self.box("Funnel", (s * 4.3, 1.5, z - 6), (0.4, 3, 11.5), self.p["accent"], rot=(0, -s * 25, 0))
+
+    def doorway(self, z, y0=0, w=30, height=6, piece="Door", color=None):
+        """A wall across the level with a framed opening at x = 0."""
+        color = color or self.p["wall"]
+        side = (w - 3.2) / 2
+        for s in (-1, 1):
+            self.box("CrossWall", (s * (1.6 + side / 2), y0 + height / 2, z), (side, height, 0.6), color)
+        self.frame(0, z, y0, piece)
 
     def coin(self, x, y, z):
         self.add({"prefab": "Coin", "name": self._name("Coin"), "position": self.at(x, y, z)})
@@ -332,6 +376,8 @@ class Level:
         model = {"type": "LevelModel_Handler", "primaryObjective": self.objective, "timeAloted": self.time,
                  "timerScript": f"#timer{self.index}", "isNight": self.night, "_nightSky": "sky:night",
                  "_daySky": "sky:day", "directionalLight": f"#sun{self.index}", "playerStart": f"#start{self.index}"}
+        if self.actors:
+            model["actors"] = ["#" + a["id"] for a in self.actors]
         model.update(self.extra_model)
         return {"name": f"Level{self.index}", "id": f"level{self.index}", "active": False,
                 "components": [model, rs],
@@ -377,6 +423,30 @@ PALETTES = {
                 "window": [0.9, 0.97, 1, 1], "lamp": [0.9, 0.97, 1, 1], "accent": [0.3, 0.55, 0.9, 1],
                 "far": [0.85, 0.9, 0.96, 1], "fog": [0.86, 0.9, 0.96, 1], "sun": [0.95, 0.97, 1, 1],
                 "sunRot": [60, 120, 0], "ambientIntensity": 1.2},
+    # Brick yard and blue crates; no green anywhere, the enemies' lime must stand out.
+    "depot": {"deck": [0.62, 0.6, 0.56, 1], "trim": [0.95, 0.85, 0.2, 1], "pillar": [0.36, 0.34, 0.33, 1],
+              "wall": [0.62, 0.3, 0.24, 1], "crate": [0.25, 0.42, 0.7, 1], "rail": [0.95, 0.85, 0.2, 1],
+              "window": [0.82, 0.9, 0.98, 1], "lamp": [1, 0.92, 0.7, 1], "accent": [0.95, 0.85, 0.2, 1],
+              "far": [0.58, 0.55, 0.58, 1], "fog": [0.8, 0.78, 0.8, 1], "sun": [1, 0.9, 0.78, 1],
+              "sunRot": [42, 150, 0], "fogStart": 50, "fogEnd": 330},
+    # Night docks: deep blue, sodium lamps, white trim.
+    "docks": {"deck": [0.34, 0.36, 0.42, 1], "trim": [1, 1, 1, 1], "pillar": [0.18, 0.2, 0.26, 1],
+              "wall": [0.2, 0.3, 0.5, 1], "crate": [0.75, 0.4, 0.2, 1], "rail": [1, 0.62, 0.2, 1],
+              "window": [1, 0.75, 0.35, 1], "lamp": [1, 0.7, 0.3, 1], "accent": [1, 0.62, 0.2, 1],
+              "far": [0.08, 0.1, 0.16, 1], "fog": [0.05, 0.07, 0.13, 1], "fogStart": 35, "fogEnd": 280,
+              "ambient": [0.45, 0.48, 0.62, 1]},
+    # Canal town: pink stone, teal walls, violet trim, a turquoise haze.
+    "canal": {"deck": [0.9, 0.72, 0.68, 1], "trim": [0.55, 0.3, 0.75, 1], "pillar": [0.75, 0.6, 0.58, 1],
+              "wall": [0.2, 0.55, 0.55, 1], "crate": [0.55, 0.3, 0.75, 1], "rail": [0.55, 0.3, 0.75, 1],
+              "window": [1, 0.95, 0.8, 1], "lamp": [1, 0.95, 0.8, 1], "accent": [0.55, 0.3, 0.75, 1],
+              "far": [0.62, 0.8, 0.8, 1], "fog": [0.7, 0.88, 0.88, 1], "sun": [1, 0.94, 0.85, 1],
+              "sunRot": [48, -120, 0]},
+    # Offices after hours: pale walls, warm windows, red trim, a grey-violet night.
+    "offices": {"deck": [0.5, 0.48, 0.5, 1], "trim": [0.9, 0.25, 0.25, 1], "pillar": [0.7, 0.7, 0.72, 1],
+                "wall": [0.78, 0.76, 0.72, 1], "crate": [0.35, 0.3, 0.28, 1], "rail": [0.9, 0.25, 0.25, 1],
+                "window": [1, 0.9, 0.6, 1], "lamp": [1, 0.95, 0.85, 1], "accent": [0.9, 0.25, 0.25, 1],
+                "far": [0.2, 0.18, 0.26, 1], "fog": [0.14, 0.12, 0.2, 1], "fogStart": 40, "fogEnd": 300,
+                "ambient": [0.5, 0.48, 0.58, 1]},
 }
 
 
@@ -507,21 +577,161 @@ def level4():
     return L
 
 
-# Levels that need enemies, guns, barrels, doors and glass (index: what it will show).
-# They arrive with the combat and world pieces; until then the career ends at level 4.
+def level5():
+    """Depot: the first enemies (unarmed), a door to slide through, a glass pane, barrels."""
+    L = Level(5, "Depot", "Guards in the depot! Slide into them to knock them down, slide through the door, "
+              "crash the glass and reach the gate.", 45, False, PALETTES["depot"], (3000, 0))
+    L.hall(170, 30, 6)
+    # A guard in the way: slide into it.
+    L.enemy(0, 30)
+    L.funnel(72)
+    L.doorway(72)
+    L.doorway(92, piece="GlassPane")
+    # The yard behind the glass: barrels among crates, guards beside them.
+    for x, z in ((-5, 112), (5, 112), (-7, 116), (3.5, 128), (-3.5, 134)):
+        L.prefab("Barrel", (x, 0.6, z))
+    for x, z, y in ((-9, 108, 0.5), (-9, 108, 1.5), (9, 108, 0.5), (9, 120, 0.5), (-9, 120, 0.5)):
+        L.prefab("Crate", (x, y, z))
+    L.prefab("Plank", (-10, 0.05, 102), (0, 30, 0))
+    L.enemy(-7, 112)
+    L.enemy(7, 124)
+    L.coins(0, 1.2, 6, 14, 4)
+    L.coins(0, 0.8, 40, 48, 4)
+    L.coins(0, 1.2, 102, 138, 6)
+    for z in (10, 80, 140):
+        L.lamp(-13, z, 0)
+        L.lamp(13, z, 0)
+    for x in (-12, 12):
+        L.pillar(x, 50, 0, 6, 1.0)
+    L.finish(152, 0)
+    L.skyline(-40, 320, 53)
+    return L
+
+
+def level6():
+    """Night docks: the first gun and the first armed guard, barrels beside it, a glass gate."""
+    L = Level(6, "Night Watch", "Pick up the pistol (Pick) and shoot (Fire) the armed guard before it shoots you. "
+              "Then crash through the glass to the gate.", 45, True, PALETTES["docks"], (3600, 0))
+    L.deck(-10, 130)
+    L.box("BackWall", (0, 3, -10.5), (14, 6, 1), L.p["wall"])
+    for x in (-6.5, 6.5):
+        L.wall(x, -10, 60, 0, 7)
+    L.weapon("Pistol", 0, 6, 0)
+    L.enemy(0, 45, "EnemyPistol")
+    for x in (-2.5, 2.5, -4, 4):
+        L.prefab("Barrel", (x, 0.6, 46 if abs(x) < 3 else 44))
+    L.doorway(70, w=13, height=7, piece="GlassPane")
+    for x in (-5, 5):
+        L.prefab("Crate", (x, 0.5, 90))
+    L.coins(0, 1.2, 14, 34, 5)
+    L.coins(0, 1.2, 80, 112, 8)
+    for z in (0, 30, 60, 90, 120):
+        L.lamp(-5.3, z, 0)
+        L.lamp(5.3, z + 15, 0)
+    L.railing(-5.9, 72, 130, 0)
+    L.railing(5.9, 72, 130, 0)
+    L.finish(118, 0)
+    L.skyline(-40, 300, 61)
+    return L
+
+
+def level7():
+    """Canal: the grappler. Hook the beam over the canal and swing across."""
+    L = Level(7, "Canal", "Pick up the grappler. At the canal, look up at the beam, hold Fire to hook on, "
+              "swing across and let go over the far quay.", 45, False, PALETTES["canal"], (4200, 0))
+    L.deck(-10, 60)
+    L.weapon("Grappler", 0, 6, 0)
+    L.box("Water", (0, -6, 75), (80, 0.2, 40), [0.15, 0.5, 0.6, 1], ground=False, material="unlit")
+    L.catch(60, 90, -10, (0, 1, 40))
+    # The beam to swing from, high over the middle of the canal, on two towers.
+    L.box("SwingBeam", (0, 14, 75), (20, 1, 1.5), L.p["accent"])
+    for x in (-10.5, 10.5):
+        L.pillar(x, 75, -6, 21, 1.6)
+    L.deck(90, 160)
+    for x in (-8, 8):
+        L.wall(x, 0, 56, 0, 9)
+        L.wall(x, 96, 160, 0, 9)
+    L.coins(0, 1.2, 14, 50, 6)
+    L.coins(0, -1.2, 70, 80, 5)
+    # Where a good swing lands.
+    L.coins(0, 1.2, 134, 142, 4)
+    L.railing(-5.9, -10, 60, 0)
+    L.railing(5.9, -10, 60, 0)
+    L.crate(-4, 120, 0, 1.6, spin=20)
+    L.finish(148, 0)
+    L.skyline(-40, 320, 71)
+    return L
+
+
+def level8():
+    """Offices: the shotgun, two armed guards, two glass walls and a door."""
+    L = Level(8, "Offices", "Take the shotgun and clear the offices: shoot the guards, crash the glass walls "
+              "and slide through the door.", 45, True, PALETTES["offices"], (4800, 0))
+    L.hall(150, 16, 5)
+    L.weapon("Shotgun", 0, 6, 0)
+    L.doorway(30, w=16, height=5, piece="GlassPane")
+    L.enemy(0, 50, "EnemyShotgun")
+    for x in (-5, 5):
+        L.prefab("Crate", (x, 0.5, 48))
+        L.prefab("Crate", (x, 1.5, 48))
+    L.funnel(75)
+    L.doorway(75, w=16, height=5)
+    L.enemy(0, 100, "EnemyPistol")
+    for x, z in ((-6, 101), (6, 101), (-6.5, 98), (6.5, 98)):
+        L.prefab("Barrel", (x, 0.6, z))
+    L.funnel(115)
+    L.doorway(115, w=16, height=5, piece="GlassPane")
+    L.coins(0, 1.2, 14, 24, 5)
+    L.coins(0, 1.2, 58, 68, 5)
+    L.coins(0, 1.2, 122, 130, 4)
+    for z in (10, 60, 110):
+        L.lamp(-7, z, 0)
+        L.lamp(7, z + 20, 0)
+    L.finish(138, 0)
+    L.skyline(-40, 320, 83)
+    return L
+
+
+def level9():
+    """Canyon bridge: the rifle, a guard in a nest on a bridge over the road, lava after."""
+    L = Level(9, "Sniper Bridge", "A rifleman holds the bridge. Take the rifle, aim up and shoot him first, "
+              "then jump the lava under the bridge and run to the gate.", 45, False, PALETTES["canyon"], (5400, 0))
+    L.p = dict(PALETTES["canyon"], fog=[0.95, 0.78, 0.6, 1], sun=[1, 0.78, 0.55, 1], sunRot=[22, 60, 0],
+               wall=[0.55, 0.32, 0.25, 1], accent=[0.85, 0.3, 0.2, 1])
+    L.deck(-10, 180, w=14)
+    for x in (-7.5, 7.5):
+        L.wall(x, 20, 80, 0, 4, windows=False)
+        L.wall(x, 110, 170, 0, 4, windows=False)
+    L.weapon("Rifle", 0, 6, 0)
+    # The bridge: a deck across the road on four pillars, a parapet, the guard on top.
+    L.box("Bridge", (0, 4.5, 92), (30, 1, 4), L.p["deck"])
+    L.box("Parapet", (0, 5.2, 90.2), (30, 0.4, 0.4), L.p["accent"])
+    for x in (-6, 6):
+        for z in (90.6, 93.4):
+            L.pillar(x, z, 0, 4, 0.9)
+    L.enemy(0, 92, "EnemyRifle", y=6)
+    L.lava(100, 108, 0.05, w=14)
+    L.coins(0, 1.2, 14, 38, 6)
+    L.coins(0, 2.6, 100, 108, 4)
+    L.coins(0, 1.2, 120, 150, 10)
+    for z in (0, 60, 130):
+        L.lamp(-6.2, z, 0)
+    L.crate(5, 40, 0, 1.4, spin=15)
+    L.crate(-5, 140, 0, 1.6, spin=-20)
+    L.finish(160, 0)
+    L.skyline(-40, 340, 97)
+    return L
+
+
+# Levels still to build (index: what it will show).
 RESERVED = {
-    5: "first enemies: a pistol on the deck, three guards",
-    6: "shotgun and barrels in a warehouse",
-    7: "doors and glass: break through the offices",
-    8: "the grappler: swing across the canal",
-    9: "rifle and a sniper nest",
     10: "everything at night, many enemies",
     11: "the finale: the tower",
 }
 
 
 def career():
-    levels = [level0(), level1(), level2(), level3(), level4()]
+    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7(), level8(), level9()]
     objects = [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},
@@ -531,13 +741,14 @@ def career():
             "GameplayScript_Handler._players": ["#character0", "#character1"]}},
     ]
     objects += [L.object() for L in levels]
+    objects += [a for L in levels for a in L.actors]
     objects += [{"prefab": "Player", "id": "character0", "name": "Character0", "active": False},
                 {"prefab": "Player", "id": "character1", "name": "Character1", "active": False}]
     return {"objects": objects}
 
 
 def free_mode():
-    L = Level(0, "Sandbox", "Free run: no finish, no hurry. Pick up every gun, knock the crates over, find every coin.",
+    L = Level(0, "Sandbox", "Free run: no finish, no hurry. Pick up every gun, smash the glass and the doors, blow up the barrels, find every coin.",
               1200, False, PALETTES["harbour"], (0, 0))
     L.p = dict(PALETTES["harbour"], fogEnd=600)
     L.box("Yard", (0, -0.5, 60), (160, 1, 200), [0.8, 0.82, 0.78, 1])
@@ -559,6 +770,15 @@ def free_mode():
             for k in range(3 - level):
                 L.prop(x + (k - (2 - level) / 2) * 1.05, z, level * 1.0, 1.0,
                        PALETTES["canyon"]["crate"] if (i + level) % 2 else None)
+    # Things to break: a row of glass panes and a row of doors (slide into them), each
+    # opening between posts, and clusters of barrels that set each other off.
+    for i, x in enumerate((-26, -21, -16, 16, 21, 26)):
+        L.frame(x, 88, piece="GlassPane" if x < 0 else "Door")
+        for s in (-1, 1):
+            L.box("FramePost", (x + s * 1.9, 3, 88), (0.6, 6, 0.6), L.p["pillar"])
+    for cx, cz in ((-45, 30), (45, 30), (-45, 95), (45, 95)):
+        for k, (dx, dz) in enumerate(((0, 0), (1.1, 0.3), (-0.6, 1.0), (0.5, -1.1), (-1.2, -0.4))):
+            L.prefab("Barrel", (cx + dx, 0.6, cz + dz))
     L.coins(-20, 1.2, 10, 110, 10)
     L.coins(20, 1.2, 10, 110, 10)
     L.coins(0, 7.5, 115, 145, 10)

@@ -44,6 +44,11 @@ const LevelCase kLevels[] = {
     {2, "career2.txt", 1100, 7},
     {3, "career3.txt", 1000, 8},
     {4, "career4.txt", 1300, 9},
+    {5, "career5.txt", 1000, 11},
+    {6, "career6.txt", 800, 10},
+    {7, "career7.txt", 900, 13},
+    {8, "career8.txt", 1000, 9},
+    {9, "career9.txt", 900, 12},
 };
 
 // The level scene with career level `level` chosen in the store, as the menus leave it,
