@@ -5,13 +5,13 @@
 // settings store is a real one in a private folder; the coin store is a small component
 // of the test's own that serves the game floor's contract.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/TempDir.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
@@ -140,15 +140,12 @@ inline nlohmann::json CareerScene() {
 class CareerWorld {
 public:
     // `selected` and `unlocked` go into the store as the menus would leave them.
-    explicit CareerWorld(int selected = 0, int unlocked = 0, bool withCoinStore = true) {
-        std::string tmpl = (fs::temp_directory_path() / "kinetic-career-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-        dir_ = tmpl;
+    explicit CareerWorld(int selected = 0, int unlocked = 0, bool withCoinStore = true) : dir_("kinetic-career") {
         world = std::make_unique<engine::core::World>(
             engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true});
         world->log().SetEcho(false);
         world->log().SetCapture(true);
-        store = &world->AddSubsystem<engine::storage::StorageSubsystem>(*world, dir_).store();
+        store = &world->AddSubsystem<engine::storage::StorageSubsystem>(*world, dir_.path()).store();
         input = &world->AddSubsystem<engine::input::Input>(*world);
         world->AddSubsystem<engine::physics::PhysicsWorld>(*world);
         world->AddSubsystem<engine::audio::AudioSystem>(
@@ -161,11 +158,7 @@ public:
         if (withCoinStore) coins = &world->CreateObject("CoinStore").AddComponent<TestCoinStore>();
         Step();
     }
-    ~CareerWorld() {
-        world.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    ~CareerWorld() { world.reset(); }  // before its store's folder goes
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world->Step(1.0f / 60);
@@ -213,7 +206,7 @@ public:
     TestCoinStore* coins = nullptr;
 
 private:
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 }  // namespace careertest

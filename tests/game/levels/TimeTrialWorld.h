@@ -4,7 +4,6 @@
 // two small maps with a goal. Input, UI, physics, loopback audio and a recording URL
 // opener are installed as the game installs them.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.h"
+#include "tests/TempDir.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -33,21 +33,19 @@ inline const char* kMap = R"({"objects": [
 
 class TimeTrialWorld {
 public:
-    TimeTrialWorld() {
-        std::string tmpl = (fs::temp_directory_path() / "kinetic-levels-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-        dir_ = tmpl;
+    TimeTrialWorld() : temp_("kinetic-levels") {
+        const fs::path& dir = temp_.path();
         const fs::path real = engine::core::DefaultContentDir();
         auto project = *engine::core::ReadJsonFile(real / "project.json");
         project["buildList"] = {"MainMenu", "TimeTrialLobby", "Map1", "Map2"};
-        std::ofstream(dir_ / "project.json") << project.dump(2);
-        fs::create_directory_symlink(real / "prefabs", dir_ / "prefabs");
-        fs::create_directory(dir_ / "scenes");
+        std::ofstream(dir / "project.json") << project.dump(2);
+        fs::create_directory_symlink(real / "prefabs", dir / "prefabs");
+        fs::create_directory(dir / "scenes");
         for (const char* s : {"MainMenu", "TimeTrialLobby"})
-            fs::create_symlink(real / "scenes" / (std::string(s) + ".json"), dir_ / "scenes" / (std::string(s) + ".json"));
-        for (const char* s : {"Map1", "Map2"}) std::ofstream(dir_ / "scenes" / (std::string(s) + ".json")) << kMap;
+            fs::create_symlink(real / "scenes" / (std::string(s) + ".json"), dir / "scenes" / (std::string(s) + ".json"));
+        for (const char* s : {"Map1", "Map2"}) std::ofstream(dir / "scenes" / (std::string(s) + ".json")) << kMap;
 
-        world = std::make_unique<engine::core::World>(engine::core::WorldConfig{.contentDir = dir_, .headless = true});
+        world = std::make_unique<engine::core::World>(engine::core::WorldConfig{.contentDir = dir, .headless = true});
         world->log().SetEcho(false);
         world->log().SetCapture(true);
         input = &world->AddSubsystem<engine::input::Input>(*world);
@@ -57,11 +55,7 @@ public:
         ui = &world->AddSubsystem<engine::ui::UiSystem>(*world);
         world->Provide<engine::services::UrlOpener>(&opener);
     }
-    ~TimeTrialWorld() {
-        world.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    ~TimeTrialWorld() { world.reset(); }  // before its content copy goes
 
     void Load(const std::string& scene) { world->scenes().LoadNow(scene); }
     // One 60 Hz frame (a scene switch asked for during it happens at its end).
@@ -94,7 +88,7 @@ public:
     engine::services::RecordingUrlOpener opener;
 
 private:
-    fs::path dir_;
+    testutil::TempDir temp_;
 };
 
 }  // namespace levelstest

@@ -2,7 +2,6 @@
 // The game as `kinetic --headless` runs it (app/Main.cpp): storage, physics, audio, the
 // renderer without a window, input and UI, and a recording URL opener. The settings
 // store lives in a private temporary folder. Shared by the map tests and the map bench.
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "tests/TempDir.h"
 #include "engine/input/InputScript.h"
 #include "engine/services/RecordingUrlOpener.h"
 #include "engine/setup/EngineSetup.h"
@@ -50,22 +50,18 @@ inline engine::input::InputScript ShiftedScript(const fs::path& file, std::int64
 
 class HeadlessGame {
 public:
-    HeadlessGame() : dataDir_(MakeTempDir()) {
+    HeadlessGame() : dataDir_("kinetic-maps") {
         world = std::make_unique<engine::core::World>(
             engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true});
         world->log().SetEcho(false);
         world->log().SetCapture(true);
         // The same subsystems as the game binary installs.
         engine::setup::EngineOptions options;
-        options.dataDir = dataDir_;
+        options.dataDir = dataDir_.path();
         input = &engine::setup::InstallEngine(*world, options).input;
         world->Provide<engine::services::UrlOpener>(&opener);
     }
-    ~HeadlessGame() {
-        world.reset();
-        std::error_code ec;
-        fs::remove_all(dataDir_, ec);
-    }
+    ~HeadlessGame() { world.reset(); }  // before its store's folder goes
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
@@ -79,13 +75,8 @@ public:
     engine::services::RecordingUrlOpener opener;
 
 private:
-    static fs::path MakeTempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kinetic-maps-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder for the settings store");
-        return tmpl;
-    }
 
-    fs::path dataDir_;
+    testutil::TempDir dataDir_;
 };
 
 }  // namespace mapstest

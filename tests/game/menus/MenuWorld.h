@@ -4,7 +4,6 @@
 // buttons with their locks, the free-mode button, the character view with three models,
 // and an ad manager of the test's own that counts the adverts asked for.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/TempDir.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
@@ -124,15 +124,13 @@ class MenuWorld {
 public:
     // `before` fills the store as earlier runs left it, before the menu starts.
     explicit MenuWorld(const std::function<void(engine::storage::SettingsStore&)>& before = {},
-                       MenuOptions options = {}) {
-        std::string tmpl = (fs::temp_directory_path() / "kinetic-menu-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-        dir_ = tmpl;
+                       MenuOptions options = {})
+        : dir_("kinetic-menu") {
         world = std::make_unique<engine::core::World>(
             engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true});
         world->log().SetEcho(false);
         world->log().SetCapture(true);
-        store = &world->AddSubsystem<engine::storage::StorageSubsystem>(*world, dir_).store();
+        store = &world->AddSubsystem<engine::storage::StorageSubsystem>(*world, dir_.path()).store();
         audio = &world->AddSubsystem<engine::audio::AudioSystem>(
             *world, engine::audio::AudioOptions{.output = engine::audio::AudioOptions::Output::Loopback});
         world->AddSubsystem<engine::ui::UiSystem>(*world);
@@ -140,11 +138,7 @@ public:
         world->scenes().LoadNowFromJson(MenuScene(options), "MainMenu");
         Step();
     }
-    ~MenuWorld() {
-        world.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    ~MenuWorld() { world.reset(); }  // before its store's folder goes
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world->Step(1.0f / 60);
@@ -193,7 +187,7 @@ public:
     engine::audio::AudioSystem* audio = nullptr;
 
 private:
-    fs::path dir_;
+    testutil::TempDir dir_;
 };
 
 }  // namespace menutest
