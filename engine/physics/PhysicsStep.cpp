@@ -42,7 +42,9 @@ void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform Bod
     const BodyState& next = *bodies[i + 2 * kAhead];
     __builtin_prefetch(&next.transform);
     __builtin_prefetch(&(next.*pose));
-    __builtin_prefetch(&next.body);
+    // Bullet keeps the pose, flags and activation state in the body's first four lines.
+    const auto* body = reinterpret_cast<const char*>(&next.body);
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(body + 64 * line);
 }
 
 }  // namespace

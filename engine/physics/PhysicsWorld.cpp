@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory_resource>
+#include <new>
 
 #include "common/Assert.h"
 #include "engine/core/GameObject.h"
@@ -246,16 +246,47 @@ btRigidBody::btRigidBodyConstructionInfo BodyInfo(const PhysicsWorld::Impl& w, c
     return info;
 }
 
-std::pmr::memory_resource& BodyPool() {
+// Slots of one size cut from large blocks and reused through a free list, in address
+// order while fresh; blocks are kept for the next level. One thread, like the worlds.
+class SlotPool {
+public:
+    SlotPool(size_t size, size_t align) : size_((size + align - 1) / align * align), align_(align) {}
+    void* Take() {
+        if (!free_) Grow();
+        void* slot = free_;
+        free_ = *static_cast<void**>(slot);
+        return slot;
+    }
+    void Give(void* slot) {
+        *static_cast<void**>(slot) = free_;
+        free_ = slot;
+    }
+
+private:
+    void Grow() {
+        constexpr size_t kSlots = 64;
+        auto* block = static_cast<char*>(::operator new(size_ * kSlots, std::align_val_t{align_}));
+        blocks_.push_back(block);
+        for (size_t i = kSlots; i-- > 0;) Give(block + i * size_);
+    }
+    size_t size_, align_;
+    void* free_ = nullptr;
+    std::vector<char*> blocks_;
+};
+
+SlotPool& BodyPool() {
     // Never destroyed: states may outlive any static that would own it.
-    static auto* pool = new std::pmr::unsynchronized_pool_resource();
+    static auto* pool = new SlotPool(sizeof(BodyState), alignof(BodyState));
     return *pool;
 }
 
 }  // namespace
 
-void* BodyState::operator new(size_t size) { return BodyPool().allocate(size, alignof(BodyState)); }
-void BodyState::operator delete(void* p, size_t size) { BodyPool().deallocate(p, size, alignof(BodyState)); }
+void* BodyState::operator new(size_t size) {
+    KINETIC_ASSERT(size == sizeof(BodyState), "body states are made whole");
+    return BodyPool().Take();
+}
+void BodyState::operator delete(void* p, size_t) { BodyPool().Give(p); }
 
 BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& rb)
     : world(&w), body(BodyInfo(w, rb, &emptyShape)), component(&rb), transform(&rb.transform()) {
