@@ -13,7 +13,7 @@ namespace {
 
 struct Side {
     btRigidBody* body = nullptr;  // null or not dynamic: does not move
-    btVector3 point, arm, velocity{0, 0, 0};
+    btVector3 point{0, 0, 0}, arm{0, 0, 0}, velocity{0, 0, 0};
     float invMass = 0;
     btMatrix3x3 invInertia = btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0);
 };
