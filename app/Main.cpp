@@ -113,6 +113,9 @@ int Run(const app::Options& opt) {
             last = now;
         }
         if (frame == opt.atFrame) renderer.RequestScreenshot(opt.screenshot);
+        // As the platform sends them: through the event pump (at once, headless).
+        for (const auto& [at, what] : opt.appEvents)
+            if (at == frame) parts.display.SendAppEvent(what);
         world.Step(dt);
         // Without vertical sync the frame rate is held to the target by sleeping.
         if (!opt.headless && !fixedStep && renderer.vSyncCount() == 0 && renderer.targetFrameRate() > 0) {
