@@ -123,6 +123,9 @@ int Run(const app::Options& opt) {
             const auto spent = Clock::now() - last;
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
+        // In the background nothing is drawn, so no vertical sync paces the loop: it idles.
+        if (!opt.headless && !fixedStep && world.appInBackground())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (trace) std::cout << trace->Line(world) << '\n';
         if (world.quitRequested()) break;
     }
