@@ -46,6 +46,7 @@ const char* UsageText() {
            "  --size WxH            window size in points, e.g. 1280x720 (remembered)\n"
            "  --touch               emulate touches with the mouse (shows the touch controls)\n"
            "  --gles                draw with OpenGL ES 3.0 (through EGL), as on a phone\n"
+           "  --ads-fail            the local advert services fail every load\n"
            "  --help                this text\n";
 }
 
@@ -61,6 +62,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (a == "--headless") o.headless = true;
         else if (a == "--touch") o.touch = true;
         else if (a == "--gles") o.gles = true;
+        else if (a == "--ads-fail") o.adsFail = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--scene") o.scene = value();
         else if (a == "--frames") {

@@ -1,0 +1,229 @@
+// The game as a player goes through it, headless over the real scenes: from the splash
+// through the menu's panels into a career level and back, and where the music plays on
+// the way. Buttons are pressed through their scene bindings, as a touch or a click does.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/services/LocalAdServices.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/StoredKeys.h"
+#include "game/levels/GameplayScript_Handler.h"
+#include "game/menus/StoreScriptHandler.h"
+#include "tests/game/maps/HeadlessGame.h"
+
+namespace {
+
+namespace keys = game::core::keys;
+using mapstest::kScriptDt;
+
+class MenuFlow : public ::testing::Test {
+protected:
+    MenuFlow() {
+        // The adverts that accompany each panel would cover the screen; this run has none.
+        game.world->Get<engine::services::LocalAdServices>()->SetFailLoading(true);
+    }
+
+    engine::core::World& world() { return *game.world; }
+    engine::storage::SettingsStore& store() { return *world().Get<engine::storage::SettingsStore>(); }
+
+    void Step(int frames = 1) { world().Run(frames, kScriptDt); }
+    // Steps until `done` holds; false after `limit` frames.
+    bool StepUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    bool InScene(const std::string& name) {
+        return StepUntil([&] { return world().scenes().activeSceneName() == name; }, 600);
+    }
+
+    // By path from a top-level object (any of that name: the adverts bring a canvas too).
+    engine::core::GameObject* Object(const std::string& path) {
+        const auto slash = path.find('/');
+        for (const auto& o : world().objects()) {
+            if (o->transform().parent() || o->name != path.substr(0, slash)) continue;
+            if (slash == std::string::npos) return o.get();
+            if (auto* t = o->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+        }
+        return nullptr;
+    }
+    bool Shown(const std::string& path) {
+        auto* o = Object(path);
+        return o && o->activeInHierarchy();
+    }
+    // A press on a button the player can see and use, then one frame.
+    void Press(const std::string& path) {
+        auto* o = Object(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path << " is not on screen";
+        auto* button = o->GetComponent<engine::ui::Button>();
+        ASSERT_NE(button, nullptr) << path;
+        ASSERT_TRUE(button->interactable()) << path;
+        button->Click();
+        Step();
+    }
+    // Escape (the phone's back key), as the next frame's input.
+    void PressEscape() {
+        game.input->SetScript(engine::input::InputScript::Parse(std::to_string(game.input->frame() + 1) + " tap Cancel\n"));
+        Step(2);
+    }
+    std::string Label(const std::string& path) {
+        auto* o = Object(path);
+        auto* t = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+        return t ? t->text : "(no label " + path + ")";
+    }
+
+    // The music tracks sounding now, one entry per playing source.
+    std::vector<std::string> Music() {
+        std::vector<std::string> out;
+        for (auto* source : world().FindObjectsOfType<engine::audio::AudioSource>())
+            if (source->isPlaying() && source->clip() && source->clip()->name().starts_with("Music"))
+                out.push_back(source->clip()->name());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    int SoundManagers() { return static_cast<int>(world().FindObjectsOfType<game::audio::SoundManager>().size()); }
+
+    // Splash -> main menu, consent given.
+    void StartGame() {
+        world().scenes().LoadNow("Splash");
+        ASSERT_TRUE(InScene("MainMenu"));
+        Step();
+        Press("Canvas/Consent/Box/Agree");
+    }
+    // Main panel -> career -> level `level` -> character 0 confirmed -> the level scene.
+    void PlayCareerLevel(int level) {
+        if (Shown("Canvas/MainPanel")) Press("Canvas/MainPanel/Play");
+        if (Shown("Canvas/ModeSelection")) Press("Canvas/ModeSelection/Career");
+        ASSERT_TRUE(Shown("Canvas/LevelSelection"));
+        Press("Canvas/LevelSelection/Levels/Level" + std::to_string(level + 1));
+        ASSERT_TRUE(Shown("Canvas/CharacterSelection"));
+        Press("Canvas/CharacterSelection/Characters/Select");
+        ASSERT_TRUE(Shown("Canvas/Loading"));
+        ASSERT_TRUE(InScene("Career"));
+    }
+
+    mapstest::HeadlessGame game;
+};
+
+TEST_F(MenuFlow, SplashMenuLevelAndBackWithTheCoinsCountedUp) {
+    StartGame();
+    EXPECT_EQ(Label("Canvas/MainPanel/Coins/Amount"), "0");
+    PlayCareerLevel(0);
+    EXPECT_EQ(store().GetInt(keys::SelectedLevel), 0);
+    EXPECT_EQ(store().GetInt(keys::CurrentSelectedPlayer), 0);
+
+    // The recorded run of level 0, from the level scene's first frame.
+    game.PlayScriptFromNextFrame((engine::core::DefaultContentDir() / "scripts" / "career0.txt").string());
+    auto* level = game::levels::GameplayScript_Handler::gsh.get();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Shown("LevelRun/Canvas/Complete"); }, 1300));
+    const int balance = store().GetInt(keys::TotalCoinsEarned);
+    const int reward = game::menus::StoreScriptHandler::storeScript->getRewardOfLevel(0);
+    // The pickups (30 to 39 each) on top of the reward.
+    EXPECT_GE(balance, reward + 30);
+    // The counter on the complete screen runs up to the balance.
+    ASSERT_TRUE(StepUntil([&] { return Label("LevelRun/Canvas/Complete/Coins/Counter") == std::to_string(balance); },
+                          400))
+        << Label("LevelRun/Canvas/Complete/Coins/Counter");
+
+    Press("LevelRun/Canvas/Complete/Next");
+    ASSERT_TRUE(InScene("MainMenu"));
+    Step();
+    // Straight to the level selection, the next level open, the balance on every label.
+    EXPECT_TRUE(Shown("Canvas/LevelSelection"));
+    EXPECT_FALSE(Shown("Canvas/MainPanel"));
+    EXPECT_FALSE(Shown("Canvas/LevelSelection/Levels/Level2/Lock"));
+    EXPECT_TRUE(Shown("Canvas/LevelSelection/Levels/Level3/Lock"));
+    EXPECT_EQ(Label("Canvas/LevelSelection/Coins/Amount"), std::to_string(balance));
+    EXPECT_EQ(store().GetInt(keys::NextLevel), 0);
+    EXPECT_FALSE(Shown("Canvas/Consent")) << "consent is asked once";
+}
+
+TEST_F(MenuFlow, EachSceneHearsItsOwnMusicAndNothingTwice) {
+    using Tracks = std::vector<std::string>;
+    StartGame();
+    EXPECT_EQ(Music(), Tracks{"MusicMenu"});
+    PlayCareerLevel(0);
+    Step();
+    EXPECT_EQ(Music(), Tracks{"MusicLevel"});
+
+    // Home from the pause screen: the menu's copy of the sound manager gives way.
+    ASSERT_TRUE(StepUntil([&] { return Shown("LevelRun/Canvas/Objectives"); }, 300));
+    Press("LevelRun/Canvas/Objectives/Panel/Go");
+    PressEscape();
+    Press("LevelRun/Canvas/Pause/Home");
+    ASSERT_TRUE(InScene("MainMenu"));
+    Step(2);
+    EXPECT_EQ(Music(), Tracks{"MusicMenu"});
+    EXPECT_EQ(SoundManagers(), 1);
+
+    // The lobby and the maps play their own track, and only that.
+    Press("Canvas/MainPanel/TimeTrial");
+    ASSERT_TRUE(InScene("TimeTrialLobby"));
+    Step(2);
+    EXPECT_EQ(Music(), Tracks{"MusicTimeTrial"});
+    Press("Canvas/Map1");
+    ASSERT_TRUE(InScene("Map1"));
+    Step(2);
+    EXPECT_EQ(Music(), Tracks{"MusicTimeTrial"});
+
+    // Paused, then back to the menu from the pause panel.
+    PressEscape();
+    Press("Managers/Canvas/DeadUI/MainMenu");
+    ASSERT_TRUE(InScene("MainMenu"));
+    Step(2);
+    EXPECT_EQ(Music(), Tracks{"MusicMenu"});
+    EXPECT_EQ(SoundManagers(), 1);
+}
+
+// The economy of the menu scene's coin store against the career's coins: a coin pays 30
+// to 39. Whoever picks up every coin of the first four levels can buy the second
+// character then, and not after three.
+TEST_F(MenuFlow, TheSecondCharacterIsWithinReachAfterFourLevelsNotThree) {
+    world().scenes().LoadNow("MainMenu");
+    Step();
+    const auto& shop = *game::menus::StoreScriptHandler::storeScript;
+    const std::vector<int>& rewards = shop.rewardPerLevels;
+    ASSERT_EQ(rewards.size(), 12u) << "one reward per career level";
+    EXPECT_TRUE(std::is_sorted(rewards.begin(), rewards.end())) << "rewards rise with the levels";
+    EXPECT_EQ(std::adjacent_find(rewards.begin(), rewards.end()), rewards.end()) << "strictly";
+    ASSERT_GE(shop.costOfProduct.size(), 2u);
+    EXPECT_EQ(shop.costOfProduct[0], 0);
+    const int price = shop.costOfProduct[1];
+
+    std::ifstream file(engine::core::DefaultContentDir() / "scenes" / "Career.json");
+    const auto career = nlohmann::json::parse(file);
+    std::vector<int> coins;
+    const std::function<int(const nlohmann::json&)> count = [&](const nlohmann::json& o) {
+        int n = o.value("prefab", "") == "Coin" ? 1 : 0;
+        for (const auto& child : o.value("children", nlohmann::json::array())) n += count(child);
+        return n;
+    };
+    for (const auto& o : career["objects"])
+        if (o.value("name", "").starts_with("Level")) coins.push_back(count(o));
+    ASSERT_GE(coins.size(), 4u);
+
+    const int threeLevels = std::accumulate(rewards.begin(), rewards.begin() + 3, 0) +
+                            39 * std::accumulate(coins.begin(), coins.begin() + 3, 0);
+    const int fourLevels = std::accumulate(rewards.begin(), rewards.begin() + 4, 0) +
+                           30 * std::accumulate(coins.begin(), coins.begin() + 4, 0);
+    EXPECT_LT(threeLevels, price);
+    EXPECT_GE(fourLevels, price);
+}
+
+}  // namespace
