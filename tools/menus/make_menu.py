@@ -31,7 +31,10 @@ PRESSED = [0.75, 0.75, 0.75, 1]
 DISABLED = [0.6, 0.6, 0.6, 0.45]
 
 TITLE, HEADING, BUTTON, BODY, CAPTION = 88, 52, 34, 26, 22
-MARGIN = 36  # from the screen's edges
+MARGIN = 36  # from the top and bottom edges
+# From the sides: wide phones put their camera cut-out and rounded corners at the short
+# edges in landscape, so the corner controls keep further in there.
+MARGIN_X = 64
 
 # The career, in the level scene's order (index = level number).
 CAREER_LEVELS = ["Rooftops", "Low Road", "Night Shift", "Foundry", "Glacier", "Depot", "Night Watch", "Canal",
@@ -117,7 +120,7 @@ def button(name, t, calls, pos=(0, 0), size=(360, 96), color=ACCENT, anchor=(0.5
 
 
 def back_button(op, *more):
-    return button("Back", "Back", [call(op)] + list(more), pos=(MARGIN, -MARGIN), size=(180, 72), color=GREY,
+    return button("Back", "Back", [call(op)] + list(more), pos=(MARGIN_X, -MARGIN), size=(180, 72), color=GREY,
                   anchor=(0, 1), font=30, back=True)
 
 
@@ -142,11 +145,11 @@ def heading(t, sub=None):
 
 def coin_counter(name, id):
     # A gold coin and the balance, held to the top right.
-    return {"name": name, "components": [rect((1, 1), pos=(-MARGIN, -MARGIN), size=(220, 64), pivot=(1, 1)),
+    return {"name": name, "components": [rect((1, 1), pos=(-MARGIN_X, -MARGIN), size=(190, 64), pivot=(1, 1)),
                                          {"type": "Image", "color": [0, 0, 0, 0.45], "sprite": "sprite:rounded",
                                           "raycastTarget": False}],
-            "children": [image("Coin", (40, 40), GOLD, "circle", pos=(-72, 0)),
-                         label("Amount", "0", 32, pos=(18, 0), box=(130, 50), align="MiddleLeft", id=id)]}
+            "children": [image("Coin", (40, 40), GOLD, "circle", pos=(-63, 0)),
+                         label("Amount", "0", 32, pos=(17, 0), box=(110, 50), align="MiddleLeft", id=id)]}
 
 
 def lock_overlay(t, size):
@@ -167,7 +170,7 @@ def lock_overlay(t, size):
 
 def main_panel():
     left = (0, 0.5)
-    x = MARGIN + 60
+    x = MARGIN_X + 32
     return screen("MainPanel", "main", [
         label("Title", "KINETIC", TITLE, pos=(x, 190), box=(640, 110), anchor=left, align="MiddleLeft"),
         label("Tagline", "Run. Grab. Throw. Beat the clock.", BODY, pos=(x, 120), box=(640, 40), anchor=left,
@@ -180,14 +183,15 @@ def main_panel():
         button("Quit", "Quit", [call("Exitbtn")], pos=(x + 205, -196), size=(195, 80), color=GREY, anchor=left,
                font=30),
         coin_counter("Coins", "coinsMain"),
-        button("FreeCoins", f"+{VIDEO_REWARD}", [call("Kestrel_Vesper_Reward_Show")], pos=(-MARGIN, -MARGIN - 76),
-               size=(220, 60), color=[0.55, 0.38, 0.08, 1], anchor=(1, 1), pivot=(1, 1), font=CAPTION + 4,
-               children=[image("Play", (22, 22), GOLD, "circle", pos=(-80, 0))]),
-        button("Sound", "Sound", [call("SoundToggle")], pos=(-MARGIN, MARGIN), size=(150, 60), color=GREY,
+        # A video for coins: a coin, then what it pays.
+        button("FreeCoins", f"+{VIDEO_REWARD} coins", [call("Kestrel_Vesper_Reward_Show")],
+               pos=(-MARGIN_X, -MARGIN - 76), size=(190, 60), color=[0.55, 0.38, 0.08, 1], anchor=(1, 1), pivot=(1, 1),
+               font=CAPTION + 2, children=[image("Coin", (24, 24), GOLD, "circle", pos=(-78, 0))]),
+        button("Sound", "Sound", [call("SoundToggle")], pos=(-MARGIN_X, MARGIN), size=(150, 60), color=GREY,
                anchor=(1, 0), pivot=(1, 0), font=CAPTION + 4, id="soundButton"),
-        button("Rate", "Rate us", [call("rateUsApp")], pos=(-MARGIN - 160, MARGIN), size=(150, 60), color=GREY,
+        button("Rate", "Rate us", [call("rateUsApp")], pos=(-MARGIN_X - 160, MARGIN), size=(150, 60), color=GREY,
                anchor=(1, 0), pivot=(1, 0), font=CAPTION + 4),
-        button("More", "More games", [call("OpenMoreapps")], pos=(-MARGIN - 320, MARGIN), size=(170, 60),
+        button("More", "More games", [call("OpenMoreapps")], pos=(-MARGIN_X - 320, MARGIN), size=(170, 60),
                color=GREY, anchor=(1, 0), pivot=(1, 0), font=CAPTION + 4),
     ], active=True, transition=True)
 
@@ -297,13 +301,6 @@ def selection_panel():
                  id="buy")
     confirm = button("Select", "Play", [call("selectedPlayer", None, store, sel)], pos=(0, -250), size=(300, 90),
                      color=GREEN, font=40, id="select")
-    not_enough = screen("NotEnoughCoins", "notEnough", [
-        {"name": "Box", "components": [rect(size=(560, 260)), {"type": "Image", "color": PANEL, "sprite": "sprite:rounded"}],
-         "children": [label("Heading", "Not enough coins", 44, pos=(0, 60), box=(520, 60)),
-                      label("Body", "Finish levels or watch a video for more.", BODY, pos=(0, 5), box=(520, 40),
-                            color=MUTED),
-                      button("Close", "OK", [call("closeNotEnoughCoins", None, store, sel)], pos=(0, -70),
-                             size=(200, 76), back=True)]}], tint=(0, 0, 0, 0.6))
     # The name under the figure follows the figure on show.
     for i, n in enumerate(names):
         n["active"] = i == 0
@@ -319,11 +316,29 @@ def selection_panel():
             "children": names + [arrow("Left", "<", False, -300), arrow("Right", ">", True, 300), price, buy, confirm]}
     panel = screen("CharacterSelection", "selectionScene",
                    heading("Choose your runner") +
-                   [view, coin_counter("Coins", "coinsCharacters"), back_button("backFromSelectionScene"), not_enough],
+                   [view, coin_counter("Coins", "coinsCharacters"), back_button("backFromSelectionScene")],
                    transition=True)
     panel["components"].append({"type": "OnEnableDisable", "Guns": "#stage", "canvas": "#canvas",
                                 "SelectionCamera": "#selectionCamera"})
     return panel
+
+
+def not_enough_panel():
+    store = "#characters"
+    sel = "SelectionStoreHandler"
+    return screen("NotEnoughCoins", "notEnough", [
+        {"name": "Box", "components": [rect(size=(560, 260)), {"type": "Image", "color": PANEL, "sprite": "sprite:rounded"}],
+         "children": [label("Heading", "Not enough coins", 44, pos=(0, 60), box=(520, 60)),
+                      label("Body", "Finish levels or watch a video for more.", BODY, pos=(0, 5), box=(520, 40),
+                            color=MUTED),
+                      button("Close", "OK", [call("closeNotEnoughCoins", None, store, sel)], pos=(0, -70),
+                             size=(200, 76), back=True)]}], tint=(0, 0, 0, 0.6))
+
+
+def overlay(name, order, panel):
+    # A screen over the panels on a canvas of its own: while it shows, the keys, the pad
+    # and Escape reach its buttons only, not those of the panel beneath it.
+    return {"name": name, "components": [{"type": "Canvas", "sortingOrder": order}], "children": [panel]}
 
 
 def consent_panel():
@@ -448,10 +463,12 @@ def scene():
         character_stage(),
     ]
     canvas = {"name": "Canvas", "components": [{"type": "Canvas", "id": "canvas"}],
-              "children": [main_panel(), mode_panel(), level_panel(), selection_panel(), settings_dialogue(),
-                           consent_panel(), loading_panel()]}
-    # The dim behind the panels keeps the text readable over the backdrop.
-    objects.append(canvas)
+              "children": [main_panel(), mode_panel(), level_panel(), selection_panel()]}
+    objects += [canvas,
+                overlay("SettingsCanvas", 1, settings_dialogue()),
+                overlay("MessageCanvas", 2, not_enough_panel()),
+                overlay("ConsentCanvas", 3, consent_panel()),
+                overlay("LoadingCanvas", 4, loading_panel())]
     return {"objects": objects}
 
 

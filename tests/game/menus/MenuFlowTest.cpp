@@ -16,7 +16,11 @@
 #include "engine/services/LocalAdServices.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/menus/MainMenuScriptHandler.h"
+#include "game/menus/SelectionStoreHandler.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/StoredKeys.h"
 #include "game/levels/GameplayScript_Handler.h"
@@ -76,11 +80,13 @@ protected:
         button->Click();
         Step();
     }
-    // Escape (the phone's back key), as the next frame's input.
-    void PressEscape() {
-        game.input->SetScript(engine::input::InputScript::Parse(std::to_string(game.input->frame() + 1) + " tap Cancel\n"));
+    // A key tapped on the next frame (Escape is also the phone's back key).
+    void Tap(const std::string& key) {
+        game.input->SetScript(
+            engine::input::InputScript::Parse(std::to_string(game.input->frame() + 1) + " key " + key + " tap\n"));
         Step(2);
     }
+    void PressEscape() { Tap("Escape"); }
     std::string Label(const std::string& path) {
         auto* o = Object(path);
         auto* t = o ? o->GetComponent<engine::ui::Text>() : nullptr;
@@ -103,7 +109,7 @@ protected:
         world().scenes().LoadNow("Splash");
         ASSERT_TRUE(InScene("MainMenu"));
         Step();
-        Press("Canvas/Consent/Box/Agree");
+        Press("ConsentCanvas/Consent/Box/Agree");
     }
     // Main panel -> career -> level `level` -> character 0 confirmed -> the level scene.
     void PlayCareerLevel(int level) {
@@ -113,7 +119,7 @@ protected:
         Press("Canvas/LevelSelection/Levels/Level" + std::to_string(level + 1));
         ASSERT_TRUE(Shown("Canvas/CharacterSelection"));
         Press("Canvas/CharacterSelection/Characters/Select");
-        ASSERT_TRUE(Shown("Canvas/Loading"));
+        ASSERT_TRUE(Shown("LoadingCanvas/Loading"));
         ASSERT_TRUE(InScene("Career"));
     }
 
@@ -151,7 +157,7 @@ TEST_F(MenuFlow, SplashMenuLevelAndBackWithTheCoinsCountedUp) {
     EXPECT_TRUE(Shown("Canvas/LevelSelection/Levels/Level3/Lock"));
     EXPECT_EQ(Label("Canvas/LevelSelection/Coins/Amount"), std::to_string(balance));
     EXPECT_EQ(store().GetInt(keys::NextLevel), 0);
-    EXPECT_FALSE(Shown("Canvas/Consent")) << "consent is asked once";
+    EXPECT_FALSE(Shown("ConsentCanvas/Consent")) << "consent is asked once";
 }
 
 TEST_F(MenuFlow, EachSceneHearsItsOwnMusicAndNothingTwice) {
@@ -224,6 +230,86 @@ TEST_F(MenuFlow, TheSecondCharacterIsWithinReachAfterFourLevelsNotThree) {
                            30 * std::accumulate(coins.begin(), coins.begin() + 4, 0);
     EXPECT_LT(threeLevels, price);
     EXPECT_GE(fourLevels, price);
+}
+
+// Every button of every menu screen can be reached with the arrow keys (a pad's d-pad and
+// stick move the same axes), and Escape (a pad's Start, the phone's back key) steps back.
+TEST_F(MenuFlow, EveryScreenWorksByKeysAlone) {
+    store().SetInt(keys::TotalLevelsUnlocked, 11);
+    world().scenes().LoadNow("MainMenu");
+    Step();
+    auto& ui = *world().Get<engine::ui::UiSystem>();
+    auto& menu = *game::menus::MainMenuScriptHandler::mmsh;
+    const char* arrows[] = {"UpArrow", "DownArrow", "LeftArrow", "RightArrow"};
+    // What the arrows reach from the first control the first arrow selects: each control
+    // is found again by replaying the arrows that led to it.
+    const auto reachable = [&] {
+        using Path = std::vector<int>;
+        const auto goTo = [&](const Path& path) {
+            ui.Select(nullptr);
+            Tap("DownArrow");
+            for (int a : path) Tap(arrows[a]);
+        };
+        const auto current = [&]() -> engine::core::Component* {
+            if (auto* b = ui.selected()) return b;
+            return ui.selectedSlider();
+        };
+        goTo({});
+        std::vector<std::pair<engine::core::Component*, Path>> found{{current(), {}}};
+        for (size_t i = 0; i < found.size(); ++i)
+            for (int a = 0; a < 4; ++a) {
+                Path path = found[i].second;
+                path.push_back(a);
+                goTo(path);
+                auto* at = current();
+                if (at && std::none_of(found.begin(), found.end(), [&](const auto& f) { return f.first == at; }))
+                    found.emplace_back(at, path);
+            }
+        std::vector<engine::core::Component*> out;
+        for (const auto& f : found) out.push_back(f.first);
+        return out;
+    };
+    const auto expectAllReachable = [&](const char* screen) {
+        const auto reached = reachable();
+        for (auto* b : ui.navigableButtons())
+            EXPECT_NE(std::find(reached.begin(), reached.end(), b), reached.end())
+                << screen << ": no way to " << b->gameObject().name;
+    };
+
+    expectAllReachable("consent");
+    Press("ConsentCanvas/Consent/Box/Agree");
+    expectAllReachable("main");
+    menu.settingsDialougStatus(true);
+    Step();
+    expectAllReachable("settings");
+    PressEscape();
+    EXPECT_FALSE(Shown("SettingsCanvas/OptionsUI"));
+    EXPECT_TRUE(Shown("Canvas/MainPanel"));
+
+    menu.showModeSelection();
+    Step();
+    expectAllReachable("modes");
+    menu.selectMode(1);
+    Step();
+    expectAllReachable("levels");
+    menu.selectLevel(3);
+    Step();
+    expectAllReachable("characters");
+    world().FindObjectOfType<game::menus::SelectionStoreHandler>()->leftRightState(true);
+    Press("Canvas/CharacterSelection/Characters/Buy");
+    ASSERT_TRUE(Shown("MessageCanvas/NotEnoughCoins"));
+    expectAllReachable("not enough coins");
+
+    // Escape closes the message, then steps back panel by panel.
+    PressEscape();
+    EXPECT_FALSE(Shown("MessageCanvas/NotEnoughCoins"));
+    EXPECT_TRUE(Shown("Canvas/CharacterSelection"));
+    PressEscape();
+    EXPECT_TRUE(Shown("Canvas/LevelSelection"));
+    PressEscape();
+    EXPECT_TRUE(Shown("Canvas/ModeSelection"));
+    PressEscape();
+    EXPECT_TRUE(Shown("Canvas/MainPanel"));
 }
 
 }  // namespace
