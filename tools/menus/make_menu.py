@@ -187,8 +187,10 @@ def main_panel():
         button("FreeCoins", f"+{VIDEO_REWARD} coins", [call("Kestrel_Vesper_Reward_Show")],
                pos=(-MARGIN_X, -MARGIN - 76), size=(190, 60), color=[0.55, 0.38, 0.08, 1], anchor=(1, 1), pivot=(1, 1),
                font=CAPTION + 2, children=[image("Coin", (24, 24), GOLD, "circle", pos=(-78, 0))]),
-        button("Sound", "Sound", [call("SoundToggle")], pos=(-MARGIN_X, MARGIN), size=(150, 60), color=GREY,
-               anchor=(1, 0), pivot=(1, 0), font=CAPTION + 4, id="soundButton"),
+        # The lamp on the sound toggle: a full disc while the sound is on, a ring when off.
+        button("Sound", "    Sound", [call("SoundToggle")], pos=(-MARGIN_X, MARGIN), size=(150, 60), color=GREY,
+               anchor=(1, 0), pivot=(1, 0), font=CAPTION + 4,
+               children=[image("Lamp", (20, 20), GREEN, "circle", pos=(-46, 0), id="soundLamp")]),
         button("Rate", "Rate us", [call("rateUsApp")], pos=(-MARGIN_X - 160, MARGIN), size=(150, 60), color=GREY,
                anchor=(1, 0), pivot=(1, 0), font=CAPTION + 4),
         button("More", "More games", [call("OpenMoreapps")], pos=(-MARGIN_X - 320, MARGIN), size=(170, 60),
@@ -454,6 +456,7 @@ def scene():
         {"name": "Menu", "id": "menu", "components": [{
             "type": "MainMenuScriptHandler",
             "Consent": "#consent", "ConsentImage": "#consentImage", "ConsentSprites": ["sprite:circle", "sprite:circle"],
+            "soundButton": "#soundLamp", "soundOn": "sprite:circle", "SoundOff": "sprite:ring",
             "isLoading": False, "LoadingBar": "#loadingBar", "loading_Text": "#loadingText", "loadingPanel": "#loading",
             "mainMenu": "#main", "settingsDialoug": "#optionsUI", "modeSelection": "#modeSelection",
             "levelSelection": "#levelSelection", "levelsParent": "#levelsParent", "freeMode": "#freeMode",

@@ -25,6 +25,8 @@
 #include "game/core/StoredKeys.h"
 #include "game/levels/GameplayScript_Handler.h"
 #include "game/menus/StoreScriptHandler.h"
+#include "game/settings/GameState.h"
+#include "game/settings/PlayerSave.h"
 #include "tests/game/maps/HeadlessGame.h"
 
 namespace {
@@ -230,6 +232,27 @@ TEST_F(MenuFlow, TheSecondCharacterIsWithinReachAfterFourLevelsNotThree) {
                            30 * std::accumulate(coins.begin(), coins.begin() + 4, 0);
     EXPECT_LT(threeLevels, price);
     EXPECT_GE(fourLevels, price);
+}
+
+// Opened straight into the menu (no splash, so no settings record kept yet), the settings
+// dialogue shows what a fresh record holds, as the levels then play with it.
+TEST_F(MenuFlow, TheSettingsDialogueShowsTheLiveValuesWhenTheMenuOpensDirectly) {
+    world().scenes().LoadNow("MainMenu");
+    Step();
+    Press("ConsentCanvas/Consent/Box/Agree");
+    Press("Canvas/MainPanel/Settings");
+    ASSERT_TRUE(Shown("SettingsCanvas/OptionsUI"));
+    const auto slider = [&](const char* name) {
+        return Object(std::string("SettingsCanvas/OptionsUI/") + name)->GetComponent<engine::ui::Slider>()->value();
+    };
+    const game::settings::PlayerSave fresh;
+    EXPECT_FLOAT_EQ(slider("sensSlider"), fresh.sensitivity());
+    EXPECT_FLOAT_EQ(slider("volumeSlider"), fresh.volume());
+    EXPECT_FLOAT_EQ(slider("musicSlider"), fresh.music());
+    ASSERT_NE(game::settings::GameState::Instance(), nullptr);
+    EXPECT_FLOAT_EQ(slider("fovSlider"), game::settings::GameState::Instance()->GetFov());
+    EXPECT_GT(slider("fovSlider"), 0);
+    EXPECT_EQ(Label("SettingsCanvas/OptionsUI/MusicValue"), "0.50");
 }
 
 // Every button of every menu screen can be reached with the arrow keys (a pad's d-pad and
