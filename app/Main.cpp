@@ -88,6 +88,7 @@ int Run(const app::Options& opt) {
     engineOptions.windowHeight = opt.height;
     const engine::setup::EngineParts parts = engine::setup::InstallEngine(world, engineOptions);
     engine::render::Renderer& renderer = parts.renderer;
+    if (opt.adsFail) parts.ads.SetFailLoading(true);
     if (!opt.inputFile.empty()) parts.input.SetScript(engine::input::InputScript::Load(opt.inputFile));
     // Headless runs record outside addresses instead of opening a browser.
     engine::services::SystemUrlOpener systemOpener([&world](std::string_view l) { world.log().Line(l); });

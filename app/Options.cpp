@@ -69,6 +69,7 @@ const char* UsageText() {
            "  --touch               emulate touches with the mouse (shows the touch controls)\n"
            "  --gles                draw with OpenGL ES 3.0 (through EGL), as on a phone\n"
            "  --app-events LIST     send a phone's lifecycle events, e.g. 120:background,180:foreground,200:low-memory\n"
+           "  --ads-fail            the local advert services fail every load\n"
            "  --help                this text\n";
 }
 
@@ -84,6 +85,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (a == "--headless") o.headless = true;
         else if (a == "--touch") o.touch = true;
         else if (a == "--gles") o.gles = true;
+        else if (a == "--ads-fail") o.adsFail = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--scene") o.scene = value();
         else if (a == "--frames") {

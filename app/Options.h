@@ -31,6 +31,7 @@ struct Options {
     long atFrame = -1;
     bool touch = false;
     bool gles = false;
+    bool adsFail = false;  // the local advert services fail every load
     std::optional<bool> fullscreen;  // unset: as the settings store remembers it
     std::optional<int> width, height;
     // --app-events: a phone's lifecycle events, each sent before its frame.

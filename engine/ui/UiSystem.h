@@ -104,7 +104,7 @@ private:
         core::Ref<Slider> slider;
     };
     void AddTouchControls(UiDrawList& out) const;
-    void Navigate(const input::Input& in);
+    void Navigate(input::Input& in);
 
     core::World& world_;
     std::unique_ptr<Font> font_;
