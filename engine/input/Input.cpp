@@ -264,8 +264,10 @@ void Input::PollDevices(core::World& world) {
             case SDL_WINDOWEVENT:
                 if (display && e.window.windowID == display->windowId()) WindowEvent(*display, e.window.event);
                 break;
-            // A phone's app lifecycle: acted on as early as the platform tells it.
-            case SDL_APP_WILLENTERBACKGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterBackground); break;
+            // A phone's app lifecycle: acted on as early as the platform tells it (the world
+            // ignores the second of the pair into the background).
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterBackground); break;
             case SDL_APP_DIDENTERFOREGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterForeground); break;
             case SDL_APP_LOWMEMORY: world.NotifyAppLifecycle(core::AppLifecycle::LowMemory); break;
             case SDL_KEYDOWN:
