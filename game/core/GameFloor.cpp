@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/Display.h"
 #include "game/core/IEnemyWeapon.h"
 #include "game/core/IExplosion.h"
@@ -19,7 +20,16 @@ GameFloor& GameFloor::Of(engine::core::World& world) {
             if (IPlayer* player = floor.player.get(); player && !run.paused && !run.playerDead && !run.done)
                 player->Pause();
         });
+    if (auto* input = world.Get<engine::input::Input>())
+        floor.padPause = input->padDisconnected().Listen([&floor] { floor.PauseRun(); });
     return floor;
+}
+
+void GameFloor::PauseRun() {
+    IPlayer* p = player.get();
+    if (!p || run.paused || run.playerDead || run.done || run.levelOver) return;
+    if (ILevelController* controller = levelController.get(); controller && controller->ShowPauseScreen()) return;
+    p->Pause();
 }
 
 IKillable* FindKillable(engine::core::GameObject& touched) {

@@ -205,6 +205,11 @@ void GameplayScript_Handler::pauseGameDialoug() {
     if (auto* ads = game::core::GameFloor::Of(world()).ads.get()) ads->ShowVesperAd();
 }
 
+bool GameplayScript_Handler::ShowPauseScreen() {
+    if (!levelOver_ && !Shown(pauseScreen)) pauseGameDialoug();
+    return true;
+}
+
 void GameplayScript_Handler::resumeGameplay() {
     playButtonSound();
     Show(pauseScreen, false);

@@ -78,6 +78,7 @@ public:
     // Starts the end of the run: complete (true) or failed. Ignored once a run has ended.
     void levelFail_CompleteStatusEvent(bool temp) override;
     bool IsLevelOver() const override { return levelOver_; }
+    bool ShowPauseScreen() override;
 
     void spawnLevel(int temp);
     // Shows the objectives once per run.
