@@ -628,7 +628,8 @@ void Input::ComputeFrameState(float unscaledDt) {
     const Vec2 drag = touch_.TakeLookDelta() * (options_.touchLookPerScreenHeight / std::max(1.0f, screen_.y));
     const Vec2 pad = padLook_ * (options_.gamepadLookSpeed * look_.stickSensitivity * unscaledDt);
     Vec2 gyro;
-    if (const auto sample = ReadGyro(); sample && look_.gyro) gyro = GyroLookDelta(*sample, unscaledDt, look_.gyroSensitivity);
+    if (look_.gyro)
+        if (const auto sample = ReadGyro()) gyro = GyroLookDelta(*sample, unscaledDt, look_.gyroSensitivity);
     const float flipY = look_.invertY ? -1.0f : 1.0f;
     const float mx = mouse.x + drag.x + pad.x + gyro.x + scriptLook_.x;
     const float my = (pad.y - mouse.y) * flipY - drag.y + gyro.y + scriptLook_.y;

@@ -259,7 +259,8 @@ void UiSystem::Navigate(const input::Input& in) {
     const auto buttons = navigableControls();
     if (selected_ && std::find(buttons.begin(), buttons.end(), selected_.get()) == buttons.end()) selected_ = nullptr;
 
-    if (in.GetButtonDown(VirtualButton::Cancel))
+    // Escape goes back even when the player has given Pause another key.
+    if (in.GetButtonDown(VirtualButton::Cancel) || in.GetKeyDown(KeyCode::Escape))
         for (core::Component* c : buttons)
             if (auto* b = dynamic_cast<Button*>(c); b && b->isBack) return b->Click();
     if (buttons.empty()) return;

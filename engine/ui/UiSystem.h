@@ -69,7 +69,8 @@ public:
     // moves go to the nearest control that way (Tab and Shift+Tab in order), Return or
     // Jump (Space, gamepad A) clicks a selected button, left / right move a selected
     // slider by a twentieth of its range, and Cancel (Escape, gamepad Start, the Android
-    // back key) clicks the canvas's back button (Button.isBack) when it has one. The
+    // back key; Escape also when Pause is bound elsewhere) clicks the canvas's back button
+    // (Button.isBack) when it has one. The
     // selection is framed; a pointer press or a locked cursor drops it.
     Button* selected() const;      // the selected button, or null
     Slider* selectedSlider() const;  // the selected slider, or null

@@ -83,7 +83,10 @@ void ControlsMenu::ApplyStored(engine::core::World& world) {
     look.stickSensitivity = sensitivity(keys::StickSensitivity, keys::StickSensitivityDefault);
     look.gyroSensitivity = sensitivity(keys::GyroSensitivity, keys::GyroSensitivityDefault);
     input->SetLook(look);
-    if (!bad.empty()) world.log().Line("controls: unreadable stored " + bad + "; the defaults apply");
+    if (bad.empty()) return;
+    world.log().Line("controls: unreadable stored " + bad + "; the defaults apply");
+    // What applies now replaces what could not be read, so it is said once.
+    Store(world);
 }
 
 void ControlsMenu::Awake() { ApplyStored(world()); }
@@ -156,7 +159,7 @@ void ControlsMenu::Update() {
         return;
     }
     input->SetBindings(b);
-    Store();
+    Store(world());
     SetStatus(Name(w.action) + ": " + what);
     Refresh();
 }
@@ -168,7 +171,7 @@ void ControlsMenu::ResetDefaults() {
     input->CancelCapture();
     input->SetBindings(Bindings::Defaults());
     input->SetLook({});
-    Store();
+    Store(world());
     SetStatus("Defaults restored");
     Refresh();
 }
@@ -179,7 +182,7 @@ void ControlsMenu::ChangeLook(const std::function<void(engine::input::LookSettin
     auto look = input->look();
     change(look);
     input->SetLook(look);
-    Store();
+    Store(world());
     Refresh();
 }
 
@@ -222,9 +225,9 @@ void ControlsMenu::Refresh() {
     if (gyroRow) gyroRow->SetActive(input->gyroAvailable());
 }
 
-void ControlsMenu::Store() const {
-    const auto* input = world().Get<Input>();
-    auto* store = world().Get<engine::storage::SettingsStore>();
+void ControlsMenu::Store(engine::core::World& world) {
+    const auto* input = world.Get<Input>();
+    auto* store = world.Get<engine::storage::SettingsStore>();
     if (!input || !store) return;
     store->SetString(keys::ControlsKeys, input->bindings().KeysText());
     store->SetString(keys::ControlsPad, input->bindings().PadText());

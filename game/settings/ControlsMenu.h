@@ -47,7 +47,8 @@ public:
     static constexpr float kMaxSensitivity = 3.0f;
 
     // Reads the stored controls into the world's input rig. Unreadable stored values
-    // give way to the defaults, with one log line naming them.
+    // give way to the defaults, which replace them in the store, with one log line
+    // naming them.
     static void ApplyStored(engine::core::World& world);
 
     void Awake() override;
@@ -78,7 +79,8 @@ private:
     void Refresh();
     // Changes the rig's look settings, stores them and shows them.
     void ChangeLook(const std::function<void(engine::input::LookSettings&)>& change);
-    void Store() const;
+    // The rig's controls into the settings store.
+    static void Store(engine::core::World& world);
     void SetStatus(const std::string& s);
 
     std::optional<Waiting> waiting_;

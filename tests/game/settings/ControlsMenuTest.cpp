@@ -239,6 +239,7 @@ TEST_F(Controls, UnreadableStoredControlsFallBackToTheDefaultsWithOneLogLine) {
         game.store->SetFloat(keys::StickSensitivity, 1.5f);
         c.store(*game.store);
         ControlsMenu::ApplyStored(*game.world);
+        ControlsMenu::ApplyStored(*game.world);  // the next scene reads the repaired values
         EXPECT_EQ(game.LogLinesWith("controls: unreadable stored"), 1);
         EXPECT_EQ(game.LogLinesWith(c.named), 1);
         const Bindings& b = game.input->bindings();
