@@ -336,13 +336,10 @@ void Input::PollDevices(core::World& world) {
             case SDL_WINDOWEVENT:
                 if (display && e.window.windowID == display->windowId()) WindowEvent(*display, e.window.event);
                 break;
-            // A phone's surface goes with the app into the background and comes back new.
-            case SDL_APP_WILLENTERBACKGROUND:
-                if (display) display->Notify(render::WindowChange::SurfaceLost);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                if (display) display->Notify(render::WindowChange::SurfaceRestored);
-                break;
+            // A phone's app lifecycle: acted on as early as the platform tells it.
+            case SDL_APP_WILLENTERBACKGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterBackground); break;
+            case SDL_APP_DIDENTERFOREGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterForeground); break;
+            case SDL_APP_LOWMEMORY: world.NotifyAppLifecycle(core::AppLifecycle::LowMemory); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
@@ -584,6 +581,19 @@ void Input::ApplyScript(core::World& world) {
                 scriptFingers_.erase(a.index);
                 break;
             case Kind::Quit: world.Quit(); break;
+        }
+    }
+}
+
+void Input::UseButtonDown(VirtualButton b) {
+    buttons_[static_cast<size_t>(b)].down = false;
+    for (int i = 0; i < kActionCount; ++i) {
+        const auto a = static_cast<Action>(i);
+        if (ButtonOf(a) != b) continue;
+        for (int slot = 0; slot < Bindings::kKeySlots; ++slot) {
+            const KeyControl c = bindings_.key(a, slot);
+            if (c.key != KeyCode::None) keys_[static_cast<size_t>(c.key)].down = false;
+            if (c.mouse >= 0 && c.mouse < 3) mouse_[static_cast<size_t>(c.mouse)].down = false;
         }
     }
 }

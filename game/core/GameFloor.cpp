@@ -15,10 +15,7 @@ GameFloor& GameFloor::Of(engine::core::World& world) {
     GameFloor& floor = world.AddSubsystem<GameFloor>();
     if (auto* display = world.Get<engine::render::Display>())
         floor.backgroundPause = display->backgroundChanged().Listen([&floor, display] {
-            if (!display->inBackground()) return;
-            const RunState& run = floor.run;
-            if (IPlayer* player = floor.player.get(); player && !run.paused && !run.playerDead && !run.done)
-                player->Pause();
+            if (display->inBackground()) floor.PauseRun();
         });
     if (auto* input = world.Get<engine::input::Input>())
         floor.padPause = input->padDisconnected().Listen([&floor] { floor.PauseRun(); });
@@ -27,9 +24,10 @@ GameFloor& GameFloor::Of(engine::core::World& world) {
 
 void GameFloor::PauseRun() {
     IPlayer* p = player.get();
-    if (!p || run.paused || run.playerDead || run.done || run.levelOver) return;
-    if (ILevelController* controller = levelController.get(); controller && controller->ShowPauseScreen()) return;
-    p->Pause();
+    if (!p || run.paused || run.playerDead || run.done) return;
+    // A level run pauses behind its own pause screen; a time-trial map through the player.
+    if (ILevelController* level = levelController.get()) level->ShowPauseScreen();
+    else p->Pause();
 }
 
 IKillable* FindKillable(engine::core::GameObject& touched) {
