@@ -54,7 +54,11 @@ void Records::OnDestroy() {
 void Records::LateUpdate() {
     auto& floor = game::core::GameFloor::Of(world());
     game::core::IPlayer* player = floor.player.get();
-    if (!floor.run.playing || !player) return;
+    if (!floor.run.playing) {
+        if (attempting_) EndAttempt();  // left for the menu: nothing more to record
+        return;
+    }
+    if (!player) return;
     // A new player while the loop plays is a new attempt: a map entered, restarted or
     // opened directly.
     if (attemptPlayer_.get() != &player->playerObject()) BeginAttempt(player->playerObject());
