@@ -264,13 +264,12 @@ void Input::PollDevices(core::World& world) {
             case SDL_WINDOWEVENT:
                 if (display && e.window.windowID == display->windowId()) WindowEvent(*display, e.window.event);
                 break;
-            // A phone's surface goes with the app into the background and comes back new.
+            // A phone's app lifecycle: acted on as early as the platform tells it (the world
+            // ignores the second of the pair into the background).
             case SDL_APP_WILLENTERBACKGROUND:
-                if (display) display->Notify(render::WindowChange::SurfaceLost);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                if (display) display->Notify(render::WindowChange::SurfaceRestored);
-                break;
+            case SDL_APP_DIDENTERBACKGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterBackground); break;
+            case SDL_APP_DIDENTERFOREGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterForeground); break;
+            case SDL_APP_LOWMEMORY: world.NotifyAppLifecycle(core::AppLifecycle::LowMemory); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;

@@ -379,4 +379,15 @@ void UiSystem::OnRender(core::World& world) {
     renderer_->Draw(drawList_, screenSize());
 }
 
+void UiSystem::OnAppLifecycle(core::World& world, core::AppLifecycle what) {
+    if (what == core::AppLifecycle::EnterBackground) {
+        // The context is still current here.
+        renderer_.reset();
+        presses_.clear();
+    }
+    if (what == core::AppLifecycle::LowMemory && renderer_)
+        world.log().Line("ui: low memory: dropped what the last frame did not draw (textures " +
+                         std::to_string(renderer_->DropUnusedTextures()) + ")");
+}
+
 }  // namespace engine::ui
