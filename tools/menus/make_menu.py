@@ -350,8 +350,8 @@ def consent_panel():
          "children": [image("Picture", (120, 120), ACCENT, "circle", pos=(0, 130), id="consentImage",
                             children=[label("Mark", "K", 72, box=(120, 120))]),
                       label("Heading", "Adverts keep Kinetic free", 40, pos=(0, 35), box=(700, 56)),
-                      label("Body", "We and our partners show adverts and measure them.\n"
-                                    "Agree to let us use your data for this?", BODY, pos=(0, -40), box=(680, 90),
+                      label("Body", "We and our partners show and measure adverts.\n"
+                                    "May we use your data for this?", BODY, pos=(0, -40), box=(720, 90),
                             color=MUTED),
                       button("Agree", "I agree", [call("IAgree")], pos=(-150, -150), size=(260, 84), color=GREEN),
                       button("Privacy", "Privacy policy", [call("OpenPrivacyLink")], pos=(150, -150), size=(260, 84),
