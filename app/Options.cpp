@@ -60,6 +60,7 @@ const char* UsageText() {
            "  --data-dir DIR        where the settings store lives\n"
            "  --content DIR         the content folder (default: found beside the executable)\n"
            "  --input FILE          timed input script\n"
+           "  --record FILE         write the run's input as a script (replay: --input FILE --dt)\n"
            "  --trace FIELDS        JSON line per frame: Object:Component.field,...\n"
            "  --screenshot FILE     write a PNG of frame --at-frame N\n"
            "  --at-frame N          the frame for --screenshot\n"
@@ -102,6 +103,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--size") Size(value(), o);
         else if (a == "--app-events") AppEvents(value(), o);
         else if (a == "--input") o.inputFile = value();
+        else if (a == "--record") o.recordFile = value();
         else if (a == "--trace") o.trace = value();
         else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--at-frame") {

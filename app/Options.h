@@ -26,6 +26,7 @@ struct Options {
     std::string dataDir;
     std::string contentDir;  // empty: found beside the executable (see the README)
     std::string inputFile;
+    std::string recordFile;  // --record: where the run's input is written as a script
     std::string trace;
     std::string screenshot;
     long atFrame = -1;

@@ -336,8 +336,10 @@ void Input::PollDevices(core::World& world) {
             case SDL_WINDOWEVENT:
                 if (display && e.window.windowID == display->windowId()) WindowEvent(*display, e.window.event);
                 break;
-            // A phone's app lifecycle: acted on as early as the platform tells it.
-            case SDL_APP_WILLENTERBACKGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterBackground); break;
+            // A phone's app lifecycle: acted on as early as the platform tells it (the world
+            // ignores the second of the pair into the background).
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterBackground); break;
             case SDL_APP_DIDENTERFOREGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterForeground); break;
             case SDL_APP_LOWMEMORY: world.NotifyAppLifecycle(core::AppLifecycle::LowMemory); break;
             case SDL_KEYDOWN:
@@ -525,6 +527,7 @@ void Input::MouseButton(int index, bool down, Vec2 pos) {
 bool Input::PointerDown(int id, Vec2 pos, bool isFinger) {
     if (auto* sink = world_.Get<PointerSink>(); sink && sink->PointerDown(id, pos)) {
         uiPointers_.insert(id);
+        RecordPointer(InputScriptWriter::Touch::Down, id, pos);
         return true;
     }
     if (isFinger) touch_.Press(id, pos);
@@ -533,6 +536,7 @@ bool Input::PointerDown(int id, Vec2 pos, bool isFinger) {
 
 void Input::PointerMove(int id, Vec2 pos) {
     if (uiPointers_.contains(id)) {
+        RecordPointer(InputScriptWriter::Touch::Move, id, pos);
         if (auto* sink = world_.Get<PointerSink>()) sink->PointerMove(id, pos);
     } else {
         touch_.Move(id, pos);
@@ -541,6 +545,7 @@ void Input::PointerMove(int id, Vec2 pos) {
 
 void Input::PointerUp(int id, Vec2 pos) {
     if (uiPointers_.erase(id)) {
+        RecordPointer(InputScriptWriter::Touch::Up, id, pos);
         if (auto* sink = world_.Get<PointerSink>()) sink->PointerUp(id, pos);
     } else {
         touch_.Release(id);
@@ -614,6 +619,25 @@ bool Input::ActionNow(Action a) const {
     return pad != PadButton::None && padButton_[static_cast<size_t>(pad)].now();
 }
 
+// ---- recording ----------------------------------------------------------------
+
+// The frame's state as the game reads it. The touch controls are in the buttons and axes
+// already; pointers the UI took are recorded as they happen.
+InputFrame Input::FrameState() const {
+    InputFrame f;
+    for (size_t k = 0; k < keys_.size(); ++k) f.keys[k] = keys_[k].held;
+    // A left press on the UI, or one playing a finger, fires nothing: it is not recorded
+    // as a mouse button, which a script turns into Fire1.
+    f.mouse = {mouse_[0].held && (mouseFire_.now() || scriptMouse_[0].now()), mouse_[1].held, mouse_[2].held};
+    for (size_t b = 0; b < buttons_.size(); ++b) f.buttons[b] = buttons_[b].held;
+    f.axes = axisRaw_;
+    return f;
+}
+
+void Input::RecordPointer(InputScriptWriter::Touch phase, int id, Vec2 pos) const {
+    for (InputScriptWriter* w : recorders_) w->Pointer(frame_, phase, id, pos);
+}
+
 void Input::ComputeFrameState(float unscaledDt) {
     for (size_t k = 0; k < keys_.size(); ++k) keys_[k].Update(keyLevel_[k].now() || scriptKey_[k].now());
     for (size_t i = 0; i < 3; ++i) mouse_[i].Update(mouseLevel_[i].now() || scriptMouse_[i].now());
@@ -658,6 +682,8 @@ void Input::ComputeFrameState(float unscaledDt) {
     }
     axisSmooth_[2] = axisRaw_[2];
     axisSmooth_[3] = axisRaw_[3];
+    frameState_ = FrameState();
+    for (InputScriptWriter* w : recorders_) w->Frame(frame_, frameState_);
 
     // The raw levels start the next frame without this frame's quick presses.
     mouseDelta_ = {};

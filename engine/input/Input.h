@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "common/Vec2.h"
 #include "engine/core/Event.h"
@@ -127,6 +128,12 @@ public:
     // Replaces the script (frames are world frames, see InputScript).
     void SetScript(InputScript script) { script_ = std::move(script); }
     const InputScript& script() const { return script_; }
+    // Writers that get, each frame, what the rig read and the pointers the UI took (see
+    // InputScriptWriter). Not owned: remove one before it goes.
+    void AddRecorder(InputScriptWriter& writer) { recorders_.push_back(&writer); }
+    void RemoveRecorder(InputScriptWriter& writer) { std::erase(recorders_, &writer); }
+    // This frame's state as the recorders get it (a recorder added mid-frame starts with it).
+    const InputFrame& frameState() const { return frameState_; }
     // The current frame in script numbering: the world's frameCount minus one
     // (0 during the world's first frame).
     std::int64_t frame() const { return frame_; }
@@ -208,6 +215,8 @@ private:
     bool CapturePad(PadButton b);
     void PadButtonChanged(PadButton b);
     std::optional<GyroSample> ReadGyro();
+    InputFrame FrameState() const;
+    void RecordPointer(InputScriptWriter::Touch phase, int id, common::Vec2 pos) const;
     template <class E>
     std::optional<E> Named(std::optional<E> v, std::string_view name, const char* what) const;
 
@@ -216,6 +225,8 @@ private:
     mutable std::unordered_set<std::string> unknownNames_;
     std::unique_ptr<Devices> devices_;
     InputScript script_;
+    std::vector<InputScriptWriter*> recorders_;
+    InputFrame frameState_;
     std::int64_t frame_ = -1;
 
     // Raw levels between frames.

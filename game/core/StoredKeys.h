@@ -23,6 +23,8 @@ inline constexpr std::string_view Consent = "Consent";            // 1: advertis
 inline constexpr std::string_view Settings = "Settings";          // graphics quality: 0 low, 1 medium, 2 high
 inline constexpr std::string_view InvertY = "InvertY";            // 1: the mouse and sticks look up when pushed down
 inline constexpr std::string_view GyroAim = "GyroAim";            // 1: the gyroscope adds to the look (off by default)
+inline constexpr std::string_view Ghost = "Ghost";                // 0: no ghost of the best run on a map
+inline constexpr int GhostDefault = 1;
 
 // Floats.
 inline constexpr std::string_view Vol = "Vol";        // master listener volume
@@ -42,6 +44,19 @@ inline constexpr std::string_view SaveUnreadable = "save.unreadable";
 // absent or unreadable: the defaults.
 inline constexpr std::string_view ControlsKeys = "ControlsKeys";
 inline constexpr std::string_view ControlsPad = "ControlsPad";
+
+// Time-trial records, one of each per map, the map's scene name following the prefix:
+// the best time (float seconds, absent until a first win), the input of the run that set
+// it (an input script, frame 0 the map's first frame) and its pose track (the ghost's; see
+// game/levels/GhostTrack.h). Both texts name the version of the map they were made on.
+inline constexpr std::string_view BestTimePrefix = "BestTime_";
+inline constexpr std::string_view BestRunPrefix = "BestRun_";
+inline constexpr std::string_view BestGhostPrefix = "BestGhost_";
+
+inline std::string MapKey(std::string_view prefix, std::string_view map) {
+    KINETIC_ASSERT(!map.empty(), "a record belongs to a map");
+    return std::string(prefix) + std::string(map);
+}
 
 // "UnlockedPlayer" followed by the index in decimal: "UnlockedPlayer0", "UnlockedPlayer12".
 inline std::string UnlockedPlayerKey(int index) {
