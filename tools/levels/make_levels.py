@@ -184,7 +184,10 @@ class Level:
         self.n += 1
         return f"{base}{self.n}"
 
-    def box(self, base, center, size, color, ground=True, rot=None, material="grid", mesh="cube", tiling=0.5):
+    def box(self, base, center, size, color, ground=True, rot=None, material="grid", mesh="cube", tiling=0.5,
+            layer="Ground"):
+        """A block; `ground`: solid, on `layer` (guards walk only on "Ground": a perch on
+        "Default" keeps its guard in place)."""
         comps = []
         if ground:
             comps.append({"type": "BoxCollider"})
@@ -193,8 +196,8 @@ class Level:
             mr["worldTiling"] = tiling
         comps.append(mr)
         o = {"name": self._name(base), "position": self.at(*center), "scale": r(size), "components": comps}
-        if ground:
-            o["layer"] = "Ground"
+        if ground and layer != "Default":
+            o["layer"] = layer
         if rot:
             o["rotation"] = r(rot)
         return self.add(o)
@@ -670,7 +673,9 @@ def level8():
     L.hall(150, 16, 5)
     L.weapon("Shotgun", 0, 6, 0)
     L.doorway(30, w=16, height=5, piece="GlassPane")
-    L.enemy(0, 50, "EnemyShotgun")
+    # On a dais off the guards' walkways: he holds the corridor behind the glass.
+    L.box("Dais", (0, 0.3, 50), (2.4, 0.6, 2.4), L.p["trim"], layer="Default")
+    L.enemy(0, 50, "EnemyShotgun", y=1.6)
     for x in (-5, 5):
         L.prefab("Crate", (x, 0.5, 48))
         L.prefab("Crate", (x, 1.5, 48))
@@ -682,12 +687,14 @@ def level8():
     L.funnel(115)
     L.doorway(115, w=16, height=5, piece="GlassPane")
     L.coins(0, 1.2, 14, 24, 5)
-    L.coins(0, 1.2, 58, 68, 5)
-    L.coins(0, 1.2, 122, 130, 4)
+    # Along the hop over the dais, and in the last stretch before the glass.
+    for z, y in ((50, 3.3), (56, 3.6), (62, 3.1)):
+        L.coin(0, y, z)
+    L.coins(0, 1.2, 104, 110, 3)
     for z in (10, 60, 110):
         L.lamp(-7, z, 0)
         L.lamp(7, z + 20, 0)
-    L.finish(138, 0)
+    L.finish(138, 0, w=15)  # wall to wall: the last glass can throw the runner aside
     L.skyline(-40, 320, 83)
     return L
 
@@ -704,7 +711,8 @@ def level9():
         L.wall(x, 110, 170, 0, 4, windows=False)
     L.weapon("Rifle", 0, 6, 0)
     # The bridge: a deck across the road on four pillars, a parapet, the guard on top.
-    L.box("Bridge", (0, 4.5, 92), (30, 1, 4), L.p["deck"])
+    # Not walkable for guards: the rifleman holds his post instead of running to its edge.
+    L.box("Bridge", (0, 4.5, 92), (30, 1, 4), L.p["deck"], layer="Default")
     L.box("Parapet", (0, 5.2, 90.2), (30, 0.4, 0.4), L.p["accent"])
     for x in (-6, 6):
         for z in (90.6, 93.4):

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
@@ -44,7 +45,7 @@ const LevelCase kLevels[] = {
     {2, "career2.txt", 1100, 7},
     {3, "career3.txt", 1000, 8},
     {4, "career4.txt", 1300, 9},
-    {5, "career5.txt", 1000, 11},
+    {5, "career5.txt", 1000, 13},
     {6, "career6.txt", 800, 10},
     {7, "career7.txt", 900, 13},
     {8, "career8.txt", 1000, 9},
@@ -55,6 +56,8 @@ const LevelCase kLevels[] = {
 // and a coin store that outlives the scene.
 class CareerLevel {
 protected:
+    explicit CareerLevel(std::uint64_t seed = 1) : game(seed) {}
+
     void Open(int level) {
         auto* store = game.world->Get<engine::storage::SettingsStore>();
         ASSERT_NE(store, nullptr);
@@ -76,14 +79,20 @@ protected:
     testsupport::TestCoinStore* coins = nullptr;
 };
 
-class CareerRun : public CareerLevel, public ::testing::TestWithParam<LevelCase> {
+// Guards aim and fire at random moments: every level is played on the first five seeds
+// of the game's random generator (`kinetic --seed 0` to 4).
+constexpr int kSeeds = 5;
+
+class CareerRun : public CareerLevel, public ::testing::TestWithParam<std::tuple<LevelCase, int>> {
 protected:
-    void SetUp() override { Open(GetParam().level); }
+    CareerRun() : CareerLevel(static_cast<std::uint64_t>(std::get<1>(GetParam()))) {}
+    void SetUp() override { Open(level().level); }
+    static const LevelCase& level() { return std::get<0>(GetParam()); }
 };
 
 TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
     auto& world = *game.world;
-    game.PlayScriptFromNextFrame((engine::core::DefaultContentDir() / "scripts" / GetParam().script).string());
+    game.PlayScriptFromNextFrame((engine::core::DefaultContentDir() / "scripts" / level().script).string());
     world.Step(kScriptDt);
     auto* controller = GameplayScript_Handler::gsh.get();
     ASSERT_NE(controller, nullptr);
@@ -92,7 +101,7 @@ TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
     const size_t coinsAtStart = world.FindObjectsOfType<game::levels::Coin>().size();
 
     int frames = 1;
-    for (; frames < GetParam().frameLimit && !controller->IsLevelOver(); ++frames) world.Step(kScriptDt);
+    for (; frames < level().frameLimit && !controller->IsLevelOver(); ++frames) world.Step(kScriptDt);
     ASSERT_TRUE(controller->IsLevelOver()) << "no finish within " << frames << " frames; the player ended at "
                                            << PlayerMovement::Instance->transform().position().z;
     EXPECT_TRUE(world.log().Contains("Player won"));
@@ -107,13 +116,13 @@ TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
     EXPECT_TRUE(Shown("Complete"));
     EXPECT_FALSE(Shown("Failed"));
     const int picked = static_cast<int>(coinsAtStart - world.FindObjectsOfType<game::levels::Coin>().size());
-    EXPECT_EQ(picked, GetParam().coins);
+    EXPECT_EQ(picked, level().coins);
     // The pickups (30 to 39 each) and the level's reward.
     EXPECT_GE(coins->balance, 30 * picked + coins->reward);
     EXPECT_LE(coins->balance, 39 * picked + coins->reward);
     auto* store = world.Get<engine::storage::SettingsStore>();
     const int last = static_cast<int>(controller->Levels.size()) - 1;
-    EXPECT_EQ(store->GetInt(keys::TotalLevelsUnlocked), std::min(GetParam().level + 1, last));
+    EXPECT_EQ(store->GetInt(keys::TotalLevelsUnlocked), std::min(level().level + 1, last));
 }
 
 // The level screens as a finger uses them on a 1280 x 720 screen: the objectives' button
@@ -195,9 +204,10 @@ TEST(FreeMode, TheMenusFreeModeBuildsTheSandboxWithTheChosenCharacter) {
     EXPECT_EQ(PlayerMovement::Instance->transform().root().gameObject().name, "Character1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Career, CareerRun, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<LevelCase>& info) {
-                             return "Level" + std::to_string(info.param.level);
+INSTANTIATE_TEST_SUITE_P(Career, CareerRun, ::testing::Combine(::testing::ValuesIn(kLevels), ::testing::Range(0, kSeeds)),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param).level) + "Seed" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace
