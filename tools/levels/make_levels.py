@@ -450,6 +450,18 @@ PALETTES = {
                 "window": [1, 0.9, 0.6, 1], "lamp": [1, 0.95, 0.85, 1], "accent": [0.9, 0.25, 0.25, 1],
                 "far": [0.2, 0.18, 0.26, 1], "fog": [0.14, 0.12, 0.2, 1], "fogStart": 40, "fogEnd": 300,
                 "ambient": [0.5, 0.48, 0.58, 1]},
+    # Rail yard on an overcast morning: slate decks, dark teal sheds, ochre crates, orange trim.
+    "railyard": {"deck": [0.5, 0.5, 0.52, 1], "trim": [1, 0.55, 0.15, 1], "pillar": [0.3, 0.32, 0.36, 1],
+                 "wall": [0.16, 0.36, 0.42, 1], "crate": [0.85, 0.6, 0.2, 1], "rail": [1, 0.55, 0.15, 1],
+                 "window": [0.85, 0.92, 1, 1], "lamp": [1, 0.9, 0.7, 1], "accent": [1, 0.55, 0.15, 1],
+                 "far": [0.5, 0.56, 0.62, 1], "fog": [0.7, 0.75, 0.8, 1], "sun": [0.95, 0.93, 0.9, 1],
+                 "sunRot": [38, 75, 0], "fogStart": 45, "fogEnd": 300, "ambientIntensity": 1.15},
+    # The tower at midnight: aubergine walls, gold trim and lamps, wine crates, a violet haze.
+    "tower": {"deck": [0.3, 0.27, 0.34, 1], "trim": [1, 0.78, 0.3, 1], "pillar": [0.2, 0.16, 0.26, 1],
+              "wall": [0.26, 0.16, 0.34, 1], "crate": [0.5, 0.18, 0.28, 1], "rail": [1, 0.78, 0.3, 1],
+              "window": [1, 0.82, 0.5, 1], "lamp": [1, 0.85, 0.55, 1], "accent": [1, 0.78, 0.3, 1],
+              "far": [0.13, 0.09, 0.19, 1], "fog": [0.08, 0.05, 0.12, 1], "fogStart": 35, "fogEnd": 280,
+              "ambient": [0.5, 0.45, 0.6, 1]},
 }
 
 
@@ -731,15 +743,63 @@ def level9():
     return L
 
 
-# Levels still to build (index: what it will show).
-RESERVED = {
-    10: "everything at night, many enemies",
-    11: "the finale: the tower",
-}
+def level10():
+    """Rail yard: the pistol against a guard on a dais with barrels behind him, glass, a gap
+    over a catch pit, sheds whose guards chase you out, a shotgun guard on a second dais
+    over a lava channel, and a door to slide through."""
+    L = Level(10, "Rail Yard", "Take the pistol and keep firing. Hop the guards' daises, jump the pit and the lava, "
+              "outrun the guards who chase you from the sheds, and slide through the door.", 50, False,
+              PALETTES["railyard"], (6000, 0))
+    L.deck(-10, 104)
+    L.box("BackWall", (0, 3, -10.5), (14, 6, 1), L.p["wall"])
+    for x in (-6.5, 6.5):
+        L.wall(x, -10, 60, 0, 7)
+    L.weapon("Pistol", 0, 6, 0)
+    # A guard on a dais (off the guards' walkways: he holds his post).
+    L.box("Dais", (0, 0.3, 45), (2.4, 0.6, 2.4), L.p["trim"], layer="Default")
+    L.enemy(0, 45, "EnemyPistol", y=1.6)
+    L.doorway(70, w=13, height=7, piece="GlassPane")
+    L.coins(0, 1.2, 14, 34, 5)
+    for z, y in ((43, 3.3), (49, 3.6)):
+        L.coin(0, y, z)
+    L.coins(0, 1.2, 80, 96, 8)
+    # The pit: jump it; a fall is caught and put back before it.
+    L.catch(104, 170, -10, (0, 1, 90), w=40)
+    L.box("PitFloor", (0, -14, 113), (40, 0.4, 18), L.p["pillar"], ground=False)
+    L.deck(122, 240)
+    # Sheds on both sides: their guards watch you go by, then run after you.
+    for side in (-1, 1):
+        L.wall(side * 6.5, 122, 130, 0, 7, windows=False)
+        L.wall(side * 6.5, 146, 240, 0, 7)
+        L.deck(130, 146, w=7, x=side * 9.5, trim=False)
+        L.wall(side * 13.5, 130, 146, 0, 7, windows=False)
+        for z in (129.5, 146.5):
+            L.box("ShedWall", (side * 10, 3.5, z), (7, 7, 1), L.p["wall"])
+        L.box("ShedRoof", (side * 10, 7.2, 138), (8, 0.4, 18), L.p["pillar"])
+        L.enemy(side * 10.5, 138)
+        # Barrels at the back of the shed, out of blast reach of the track.
+        for z in (133, 143):
+            L.prefab("Barrel", (side * 12.4, 0.6, z))
+    # The second guard on a dais, lava behind it: one hop clears both.
+    L.box("Dais", (0, 0.3, 160), (2.4, 0.6, 2.4), L.p["trim"], layer="Default")
+    L.enemy(0, 160, "EnemyShotgun", y=1.6)
+    L.lava(166, 172, 0.05)
+    for z, y in ((157, 2.6), (161, 3.4), (165, 3.6), (169, 3.5)):
+        L.coin(0, y, z)
+    L.funnel(200)
+    L.doorway(200, w=13, height=7)
+    L.coins(0, 1.2, 206, 214, 4)
+    for z in (0, 40, 180, 220):
+        L.lamp(-5.3, z, 0)
+        L.lamp(5.3, z + 10, 0)
+    L.finish(222, 0, w=11)
+    L.skyline(-40, 340, 101)
+    return L
 
 
 def career():
-    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7(), level8(), level9()]
+    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7(), level8(), level9(),
+              level10()]
     objects = [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},

@@ -50,6 +50,7 @@ const LevelCase kLevels[] = {
     {7, "career7.txt", 900, 13},
     {8, "career8.txt", 1000, 9},
     {9, "career9.txt", 900, 12},
+    {10, "career10.txt", 900, 17},
 };
 
 // The level scene with career level `level` chosen in the store, as the menus leave it,
