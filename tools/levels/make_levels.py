@@ -313,13 +313,38 @@ class Level:
         for s in (-1, 1):
             self.box("Funnel", (s * 4.3, 1.5, z - 6), (0.4, 3, 11.5), self.p["accent"], rot=(0, -s * 25, 0))
 
-    def doorway(self, z, y0=0, w=30, height=6, piece="Door", color=None):
-        """A wall across the level with a framed opening at x = 0."""
+    def doorway(self, z, y0=0, w=30, height=6, piece="Door", color=None, x=0):
+        """A wall across the level (w wide, centred on x) with a framed opening in its middle."""
         color = color or self.p["wall"]
         side = (w - 3.2) / 2
         for s in (-1, 1):
-            self.box("CrossWall", (s * (1.6 + side / 2), y0 + height / 2, z), (side, height, 0.6), color)
-        self.frame(0, z, y0, piece)
+            self.box("CrossWall", (x + s * (1.6 + side / 2), y0 + height / 2, z), (side, height, 0.6), color)
+        self.frame(x, z, y0, piece)
+
+    def swing_start(self, water):
+        """The start deck with the grappler on a mat, and a 30 m stretch of `water` (z 60 to
+        90, a catch zone back to the deck above it) under a beam on two towers to swing from."""
+        self.deck(-10, 60)
+        self.weapon("Grappler", 0, 6, 0)
+        self.box("Water", (0, -6, 75), (80, 0.2, 40), water, ground=False, material="unlit")
+        self.catch(60, 90, -10, (0, 1, 40))
+        self.box("SwingBeam", (0, 14, 75), (20, 1, 1.5), self.p["accent"])
+        for x in (-10.5, 10.5):
+            self.pillar(x, 75, -6, 21, 1.6)
+
+    def sheds(self, z, y0=0):
+        """A shed on each side of a 12 m track, open to it from z - 8 to z + 8, each with an
+        unarmed guard who watches the runner go by and then runs after him, and barrels at
+        its back, out of blast reach of the track."""
+        for side in (-1, 1):
+            self.deck(z - 8, z + 8, y=y0, w=7, x=side * 9.5, trim=False)
+            self.wall(side * 13.5, z - 8, z + 8, y0, 7, windows=False)
+            for zz in (z - 8.5, z + 8.5):
+                self.box("ShedWall", (side * 10, y0 + 3.5, zz), (7, 7, 1), self.p["wall"])
+            self.box("ShedRoof", (side * 10, y0 + 7.2, z), (8, 0.4, 18), self.p["pillar"])
+            self.enemy(side * 10.5, z, y=y0 + 1)
+            for zz in (z - 5, z + 5):
+                self.prefab("Barrel", (side * 12.4, y0 + 0.6, zz))
 
     def coin(self, x, y, z):
         self.add({"prefab": "Coin", "name": self._name("Coin"), "position": self.at(x, y, z)})
@@ -328,16 +353,16 @@ class Level:
         for z in frange(z0, z1, step):
             self.coin(x, y, z)
 
-    def finish(self, z, y, w=10):
-        self.add({"name": "Finish", "position": self.at(0, y + 2, z),
+    def finish(self, z, y, w=10, x=0):
+        self.add({"name": "Finish", "position": self.at(x, y + 2, z),
                   "components": [{"type": "BoxCollider", "isTrigger": True, "size": [w, 4, 2]}, {"type": "Finish_Point"}]})
         for side in (-1, 1):
-            self.box("GatePost", (side * (w / 2 + 0.5), y + 3, z), (1, 6, 1), self.p["accent"], ground=False)
-        self.box("GateBeam", (0, y + 6.3, z), (w + 2, 0.8, 1), self.p["accent"], ground=False)
-        self.box("GateBanner", (0, y + 5.4, z), (w, 0.9, 0.1), [1, 1, 1, 1], ground=False, material="unlit")
-        self.box("FinishLine", (0, y + 0.03, z), (w, 0.05, 1.2), [1, 1, 1, 1], ground=False, material="checker")
+            self.box("GatePost", (x + side * (w / 2 + 0.5), y + 3, z), (1, 6, 1), self.p["accent"], ground=False)
+        self.box("GateBeam", (x, y + 6.3, z), (w + 2, 0.8, 1), self.p["accent"], ground=False)
+        self.box("GateBanner", (x, y + 5.4, z), (w, 0.9, 0.1), [1, 1, 1, 1], ground=False, material="unlit")
+        self.box("FinishLine", (x, y + 0.03, z), (w, 0.05, 1.2), [1, 1, 1, 1], ground=False, material="checker")
         # A backstop behind the gate: a finished run coasts into it instead of off the edge.
-        self.box("Backstop", (0, y + 2.5, z + 9), (w + 4, 5, 1), self.p["wall"])
+        self.box("Backstop", (x, y + 2.5, z + 9), (w + 4, 5, 1), self.p["wall"])
 
     def skyline(self, z0, z1, seed, tint=None):
         """Far blocks on both sides: silhouettes against the fog."""
@@ -654,14 +679,7 @@ def level7():
     """Canal: the grappler. Hook the beam over the canal and swing across."""
     L = Level(7, "Canal", "Pick up the grappler. At the canal, look up at the beam, hold Fire to hook on, "
               "swing across and let go over the far quay.", 45, False, PALETTES["canal"], (4200, 0))
-    L.deck(-10, 60)
-    L.weapon("Grappler", 0, 6, 0)
-    L.box("Water", (0, -6, 75), (80, 0.2, 40), [0.15, 0.5, 0.6, 1], ground=False, material="unlit")
-    L.catch(60, 90, -10, (0, 1, 40))
-    # The beam to swing from, high over the middle of the canal, on two towers.
-    L.box("SwingBeam", (0, 14, 75), (20, 1, 1.5), L.p["accent"])
-    for x in (-10.5, 10.5):
-        L.pillar(x, 75, -6, 21, 1.6)
+    L.swing_start([0.15, 0.5, 0.6, 1])
     L.deck(90, 160)
     for x in (-8, 8):
         L.wall(x, 0, 56, 0, 9)
@@ -771,15 +789,7 @@ def level10():
     for side in (-1, 1):
         L.wall(side * 6.5, 122, 130, 0, 7, windows=False)
         L.wall(side * 6.5, 146, 240, 0, 7)
-        L.deck(130, 146, w=7, x=side * 9.5, trim=False)
-        L.wall(side * 13.5, 130, 146, 0, 7, windows=False)
-        for z in (129.5, 146.5):
-            L.box("ShedWall", (side * 10, 3.5, z), (7, 7, 1), L.p["wall"])
-        L.box("ShedRoof", (side * 10, 7.2, 138), (8, 0.4, 18), L.p["pillar"])
-        L.enemy(side * 10.5, 138)
-        # Barrels at the back of the shed, out of blast reach of the track.
-        for z in (133, 143):
-            L.prefab("Barrel", (side * 12.4, 0.6, z))
+    L.sheds(138)
     # The second guard on a dais, lava behind it: one hop clears both.
     L.box("Dais", (0, 0.3, 160), (2.4, 0.6, 2.4), L.p["trim"], layer="Default")
     L.enemy(0, 160, "EnemyShotgun", y=1.6)
@@ -797,9 +807,58 @@ def level10():
     return L
 
 
+def level11():
+    """The tower, at night: the finale. The grappler over the moat, sheds whose guards chase,
+    two wall-runs over the drop, lava and a last glass wall before the gate."""
+    L = Level(11, "The Tower", "The last run. Take the grappler and swing over the moat, outrun the guards, "
+              "run the walls over the drop, jump the lava and crash the glass to the gate.", 45, True,
+              PALETTES["tower"], (6600, 0))
+    L.swing_start([0.12, 0.1, 0.3, 1])
+    for x in (-8, 8):
+        L.wall(x, 0, 56, 0, 9)
+    L.railing(-5.9, -10, 60, 0)
+    L.railing(5.9, -10, 60, 0)
+    L.coins(0, 1.2, 14, 50, 6)
+    L.coins(0, -1.2, 70, 80, 5)
+    # The courtyard behind the moat.
+    L.deck(90, 220)
+    for side in (-1, 1):
+        L.wall(side * 6.5, 96, 146, 0, 8)
+        L.wall(side * 6.5, 162, 210, 0, 8)
+    L.sheds(154)
+    L.coins(0, 1.2, 134, 142, 4)
+    L.coins(0, 1.2, 170, 202, 8)
+    # Two wall-runs over the drop, a catch zone under them.
+    L.wall(5.5, 218, 278, 0, 12)
+    L.deck(266, 310, y=-1)
+    L.wall(-5.5, 308, 368, -1, 12)
+    # The last stretch lies in line with where the second wall-run lets go (x = -5).
+    L.deck(356, 470, y=-2, x=-5)
+    L.coins(3.5, 4.5, 235, 265, 10)
+    L.coins(-3.5, 3.5, 325, 355, 10)
+    L.catch(215, 360, -30, (0, 1, 210))
+    L.lava(395, 401, -1.95, x=-5)
+    for z, y in ((397, 0.6), (401, 1.2)):
+        L.coin(-5, y, z)
+    for x in (-11.5, 1.5):
+        L.wall(x, 404, 462, -2, 8)
+    L.doorway(432, y0=-2, w=13, height=7, piece="GlassPane", x=-5)
+    L.coins(-5, -0.8, 440, 448, 4)
+    L.finish(455, -2, w=11, x=-5)
+    for z in (10, 50, 100, 190):
+        L.lamp(-5.3, z, 0)
+        L.lamp(5.3, z + 20, 0)
+    L.lamp(5.2, 290, -1)
+    L.lamp(-5.2, 380, -2)
+    L.lamp(5.2, 410, -2)
+    L.skyline(-40, 520, 113)
+    L.cutscene([(0, 40, 470), (22, 20, 330), (-16, 14, 170), (10, 16, 80), (0, 5, -20)], (0, 4, 220), 6)
+    return L
+
+
 def career():
     levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7(), level8(), level9(),
-              level10()]
+              level10(), level11()]
     objects = [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},

@@ -51,6 +51,7 @@ const LevelCase kLevels[] = {
     {8, "career8.txt", 1000, 9},
     {9, "career9.txt", 900, 12},
     {10, "career10.txt", 900, 17},
+    {11, "career11.txt", 1600, 31},
 };
 
 // The level scene with career level `level` chosen in the store, as the menus leave it,
