@@ -479,13 +479,13 @@ PALETTES = {
     "railyard": {"deck": [0.5, 0.5, 0.52, 1], "trim": [1, 0.55, 0.15, 1], "pillar": [0.3, 0.32, 0.36, 1],
                  "wall": [0.16, 0.36, 0.42, 1], "crate": [0.85, 0.6, 0.2, 1], "rail": [1, 0.55, 0.15, 1],
                  "window": [0.85, 0.92, 1, 1], "lamp": [1, 0.9, 0.7, 1], "accent": [1, 0.55, 0.15, 1],
-                 "far": [0.5, 0.56, 0.62, 1], "fog": [0.7, 0.75, 0.8, 1], "sun": [0.95, 0.93, 0.9, 1],
+                 "far": [0.5, 0.57, 0.66, 1], "fog": [0.72, 0.8, 0.9, 1], "sun": [0.95, 0.93, 0.9, 1],
                  "sunRot": [38, 75, 0], "fogStart": 45, "fogEnd": 300, "ambientIntensity": 1.15},
     # The tower at midnight: aubergine walls, gold trim and lamps, wine crates, a violet haze.
     "tower": {"deck": [0.3, 0.27, 0.34, 1], "trim": [1, 0.78, 0.3, 1], "pillar": [0.2, 0.16, 0.26, 1],
               "wall": [0.26, 0.16, 0.34, 1], "crate": [0.5, 0.18, 0.28, 1], "rail": [1, 0.78, 0.3, 1],
               "window": [1, 0.82, 0.5, 1], "lamp": [1, 0.85, 0.55, 1], "accent": [1, 0.78, 0.3, 1],
-              "far": [0.13, 0.09, 0.19, 1], "fog": [0.08, 0.05, 0.12, 1], "fogStart": 35, "fogEnd": 280,
+              "far": [0.12, 0.1, 0.22, 1], "fog": [0.07, 0.07, 0.16, 1], "fogStart": 35, "fogEnd": 280,
               "ambient": [0.5, 0.45, 0.6, 1]},
 }
 
@@ -852,7 +852,8 @@ def level11():
     L.lamp(-5.2, 380, -2)
     L.lamp(5.2, 410, -2)
     L.skyline(-40, 520, 113)
-    L.cutscene([(0, 40, 470), (22, 20, 330), (-16, 14, 170), (10, 16, 80), (0, 5, -20)], (0, 4, 220), 6)
+    # From high behind the gate down the left of the level to the start, looking along it.
+    L.cutscene([(-36, 50, 500), (-36, 40, 330), (-30, 28, 160), (-14, 14, 40), (0, 5, -20)], (0, 0, 200), 6)
     return L
 
 
