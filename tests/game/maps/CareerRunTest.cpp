@@ -11,6 +11,8 @@
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/Navigation.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/StoredKeys.h"
 #include "game/levels/Coin.h"
@@ -186,6 +188,29 @@ TEST_F(CareerScreens, RetryReloadsTheLevelBehindTheLoadingScreenAndStartsAFreshR
     EXPECT_FALSE(Shown("Failed"));
     ASSERT_NE(PlayerMovement::Instance, nullptr);
     EXPECT_FALSE(PlayerMovement::Instance->paused);
+}
+
+// Every level sleeps while the scene loads, so the navigation mesh is built again from the
+// level that wakes: its guards on the walkways can chase, one on a dais holds his post.
+TEST_F(CareerScreens, TheWokenLevelsGuardsStandOnItsNavigationMesh) {
+    Open(10);
+    auto& world = *game.world;
+    world.Step(kScriptDt);
+    auto* nav = world.Get<engine::nav::Navigation>();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(nav->hasMesh());
+    const auto agentOf = [&](const char* name) {
+        auto* o = world.Find(name);
+        return o ? o->GetComponent<engine::nav::NavMeshAgent>() : nullptr;
+    };
+    for (const char* inShed : {"L10Enemy2", "L10Enemy3"}) {
+        auto* agent = agentOf(inShed);
+        ASSERT_NE(agent, nullptr) << inShed;
+        EXPECT_TRUE(agent->isOnNavMesh()) << inShed;
+    }
+    auto* onDais = agentOf("L10EnemyPistol1");
+    ASSERT_NE(onDais, nullptr);
+    EXPECT_FALSE(onDais->isOnNavMesh());
 }
 
 TEST(FreeMode, TheMenusFreeModeBuildsTheSandboxWithTheChosenCharacter) {
