@@ -88,6 +88,7 @@ int Run(const app::Options& opt) {
     engineOptions.windowHeight = opt.height;
     const engine::setup::EngineParts parts = engine::setup::InstallEngine(world, engineOptions);
     engine::render::Renderer& renderer = parts.renderer;
+    if (opt.adsFail) parts.ads.SetFailLoading(true);
     if (!opt.inputFile.empty()) parts.input.SetScript(engine::input::InputScript::Load(opt.inputFile));
     // Headless runs record outside addresses instead of opening a browser.
     engine::services::SystemUrlOpener systemOpener([&world](std::string_view l) { world.log().Line(l); });
@@ -113,6 +114,9 @@ int Run(const app::Options& opt) {
             last = now;
         }
         if (frame == opt.atFrame) renderer.RequestScreenshot(opt.screenshot);
+        // As the platform sends them: through the event pump (at once, headless).
+        for (const auto& [at, what] : opt.appEvents)
+            if (at == frame) parts.display.SendAppEvent(what);
         world.Step(dt);
         // Without vertical sync the frame rate is held to the target by sleeping.
         if (!opt.headless && !fixedStep && renderer.vSyncCount() == 0 && renderer.targetFrameRate() > 0) {
@@ -120,6 +124,9 @@ int Run(const app::Options& opt) {
             const auto spent = Clock::now() - last;
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
+        // In the background nothing is drawn, so no vertical sync paces the loop: it idles.
+        if (!opt.headless && !fixedStep && world.appInBackground())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (trace) std::cout << trace->Line(world) << '\n';
         if (world.quitRequested()) break;
     }

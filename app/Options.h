@@ -3,7 +3,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/core/Subsystem.h"
 
 namespace app {
 
@@ -28,8 +31,11 @@ struct Options {
     long atFrame = -1;
     bool touch = false;
     bool gles = false;
+    bool adsFail = false;  // the local advert services fail every load
     std::optional<bool> fullscreen;  // unset: as the settings store remembers it
     std::optional<int> width, height;
+    // --app-events: a phone's lifecycle events, each sent before its frame.
+    std::vector<std::pair<long, engine::core::AppLifecycle>> appEvents;
     bool help = false;
 };
 

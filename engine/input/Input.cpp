@@ -22,6 +22,20 @@ namespace {
 // The finger the mouse plays when it emulates touches (device finger ids are small).
 constexpr int kMouseFinger = 1 << 30;
 
+// The keys that make each button (Fire1 is the left mouse button).
+std::array<KeyCode, 2> KeysOf(VirtualButton b) {
+    switch (b) {
+        case VirtualButton::Jump: return {KeyCode::Space, KeyCode::None};
+        case VirtualButton::Crouch: return {KeyCode::LeftControl, KeyCode::C};
+        case VirtualButton::Cancel: return {KeyCode::Escape, KeyCode::None};
+        case VirtualButton::Pickup: return {KeyCode::E, KeyCode::None};
+        case VirtualButton::Drop: return {KeyCode::Q, KeyCode::None};
+        case VirtualButton::Fire1:
+        case VirtualButton::Count: break;
+    }
+    return {KeyCode::None, KeyCode::None};
+}
+
 KeyCode FromScancode(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (s - SDL_SCANCODE_A));
@@ -250,13 +264,12 @@ void Input::PollDevices(core::World& world) {
             case SDL_WINDOWEVENT:
                 if (display && e.window.windowID == display->windowId()) WindowEvent(*display, e.window.event);
                 break;
-            // A phone's surface goes with the app into the background and comes back new.
+            // A phone's app lifecycle: acted on as early as the platform tells it (the world
+            // ignores the second of the pair into the background).
             case SDL_APP_WILLENTERBACKGROUND:
-                if (display) display->Notify(render::WindowChange::SurfaceLost);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                if (display) display->Notify(render::WindowChange::SurfaceRestored);
-                break;
+            case SDL_APP_DIDENTERBACKGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterBackground); break;
+            case SDL_APP_DIDENTERFOREGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterForeground); break;
+            case SDL_APP_LOWMEMORY: world.NotifyAppLifecycle(core::AppLifecycle::LowMemory); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
@@ -469,6 +482,12 @@ void Input::ApplyScript(core::World& world) {
     }
 }
 
+void Input::UseButtonDown(VirtualButton b) {
+    buttons_[static_cast<size_t>(b)].down = false;
+    for (KeyCode k : KeysOf(b))
+        if (k != KeyCode::None) keys_[static_cast<size_t>(k)].down = false;
+}
+
 bool Input::KeyNow(KeyCode k) const { return keys_[static_cast<size_t>(k)].held; }
 
 void Input::ComputeFrameState(float unscaledDt) {
@@ -477,17 +496,9 @@ void Input::ComputeFrameState(float unscaledDt) {
 
     auto key = [&](KeyCode k) { return KeyNow(k); };
     for (int i = 0; i < kButtonCount; ++i) {
-        bool keyboard = false;
-        switch (static_cast<VirtualButton>(i)) {
-            case VirtualButton::Jump: keyboard = key(KeyCode::Space); break;
-            case VirtualButton::Crouch: keyboard = key(KeyCode::LeftControl) || key(KeyCode::C); break;
-            case VirtualButton::Fire1: keyboard = mouseFire_.now() || scriptMouse_[0].now(); break;
-            case VirtualButton::Cancel: keyboard = key(KeyCode::Escape); break;
-            case VirtualButton::Pickup: keyboard = key(KeyCode::E); break;
-            case VirtualButton::Drop: keyboard = key(KeyCode::Q); break;
-            case VirtualButton::Count: break;
-        }
         const auto b = static_cast<VirtualButton>(i);
+        bool keyboard = b == VirtualButton::Fire1 && (mouseFire_.now() || scriptMouse_[0].now());
+        for (KeyCode k : KeysOf(b)) keyboard = keyboard || (k != KeyCode::None && key(k));
         buttons_[i].Update(keyboard || padButton_[i].now() || touch_.ButtonNow(b) || scriptButton_[i].now());
     }
 

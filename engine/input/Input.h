@@ -85,6 +85,11 @@ public:
     bool GetButtonDown(VirtualButton b) const { return buttons_[static_cast<size_t>(b)].down; }
     bool GetButtonUp(VirtualButton b) const { return buttons_[static_cast<size_t>(b)].up; }
 
+    // The interface took this frame's press of `b` (a menu's back or confirm): for the
+    // rest of the frame neither the button nor the keys that make it read as gone down,
+    // so the game under the menu does not act on the same press.
+    void UseButtonDown(VirtualButton b);
+
     bool GetKey(KeyCode k) const { return keys_[static_cast<size_t>(k)].held; }
     bool GetKeyDown(KeyCode k) const { return keys_[static_cast<size_t>(k)].down; }
     bool GetKeyUp(KeyCode k) const { return keys_[static_cast<size_t>(k)].up; }

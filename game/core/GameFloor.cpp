@@ -16,8 +16,11 @@ GameFloor& GameFloor::Of(engine::core::World& world) {
         floor.backgroundPause = display->backgroundChanged().Listen([&floor, display] {
             if (!display->inBackground()) return;
             const RunState& run = floor.run;
-            if (IPlayer* player = floor.player.get(); player && !run.paused && !run.playerDead && !run.done)
-                player->Pause();
+            IPlayer* player = floor.player.get();
+            if (!player || run.paused || run.playerDead || run.done) return;
+            // A level run pauses behind its own pause screen; a time-trial map through the player.
+            if (ILevelController* level = floor.levelController.get()) level->ShowPauseScreen();
+            else player->Pause();
         });
     return floor;
 }

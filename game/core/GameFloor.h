@@ -51,9 +51,10 @@ public:
     Seam<ICoinStore> coinStore;             // the coin balance's gatekeeper
     Seam<IAds> ads;                         // the ad manager
 
-    // Leaving the game (focus lost, the window minimised, a phone's surface taken away)
-    // pauses a run the live player is playing; coming back leaves it paused, with the
-    // pause panel up, until the player resumes.
+    // Leaving the game (focus lost, the window minimised, a phone's app going into the
+    // background) pauses a run the live player is playing, behind the level controller's
+    // pause screen when there is one; coming back leaves it paused, with the pause panel
+    // up, until the player resumes.
     engine::core::Event<>::Subscription backgroundPause;
 
     // Stores a changed setting and tells the readers.
