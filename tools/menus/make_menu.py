@@ -39,7 +39,7 @@ MARGIN_X = 64
 
 # The career, in the level scene's order (index = level number).
 CAREER_LEVELS = ["Rooftops", "Low Road", "Night Shift", "Foundry", "Glacier", "Depot", "Night Watch", "Canal",
-                 "Offices", "Sniper Bridge", "Night Raid", "The Tower"]
+                 "Offices", "Sniper Bridge", "Rail Yard", "The Tower"]
 # Name, suit colour, trousers, helmet, visor.
 CHARACTERS = [("Runner", [0.16, 0.5, 0.9, 1], [0.14, 0.16, 0.22, 1], [0.93, 0.94, 0.96, 1], [0.1, 0.12, 0.16, 1]),
               ("Vandal", [0.88, 0.3, 0.24, 1], [0.1, 0.1, 0.12, 1], [0.16, 0.17, 0.2, 1], [1.0, 0.78, 0.2, 1])]
