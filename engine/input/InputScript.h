@@ -43,8 +43,8 @@ namespace engine::input {
 //   N quit                  asks the world to quit after frame N
 //
 // BUTTON: Jump, Crouch, Fire1, Cancel, Pickup, Drop. AXIS: Horizontal, Vertical,
-// Mouse X, Mouse Y. Scripted keys and mouse buttons act like the device ones (E also
-// presses Pickup). Scripted buttons combine with devices (either holds the button); a
+// Mouse X, Mouse Y. Scripted keys and mouse buttons act like the device ones (they press
+// what the bindings give them: E presses Pickup by default). Scripted buttons combine with devices (either holds the button); a
 // scripted axis value overrides the devices while it is not 0; touches go through the
 // UI and the touch controls like real fingers.
 //

@@ -56,6 +56,13 @@ public:
     // pause screen when there is one; coming back leaves it paused, with the pause panel
     // up, until the player resumes.
     engine::core::Event<>::Subscription backgroundPause;
+    // Pulling out the gamepad in use pauses a run being played as its pause button does.
+    engine::core::Event<>::Subscription padPause;
+
+    // The pause of the pause button (the level controller's pause screen, else the
+    // player's pause) for a run the live player is playing; nothing otherwise. Leaving
+    // the game and pulling out the pad both pause through it.
+    void PauseRun();
 
     // Stores a changed setting and tells the readers.
     void ChangeSetting(Setting which, const SettingsValues& values) {

@@ -8,7 +8,8 @@ in the middle, the coin counter and the small buttons hold to the corners, insid
 margin that keeps them clear of rounded corners and notches on 16:9 to 21:9 screens.
 One type scale (title 88, heading 52, button 34, body 26, caption 22) and one palette
 (below) serve every panel. The settings dialogue is the options screen of
-content/prefabs/Managers.json, copied with its bindings pointed at this menu.
+content/prefabs/Managers.json, copied with its bindings pointed at this menu; its
+Controls button opens the controls screen (content/prefabs/Controls.json).
 Edit this script and run it again; the JSON file is what the game reads, and it is
 committed.
 """
@@ -442,6 +443,8 @@ def scene():
         {"prefab": "AudioManager"},
         # The live settings, so that the settings dialogue shows and sets the real values.
         {"prefab": "GameState"},
+        # The controls screen the settings dialogue's Controls button opens.
+        {"prefab": "Controls", "id": "controls"},
         {"name": "Ads", "components": [{"type": "AdsManager", "EnableTestAds": True, "AndroidLink": 1}]},
         {"name": "Store", "components": [{"type": "StoreScriptHandler", "rewardPerLevels": LEVEL_REWARDS,
                                           "costOfProduct": PRICES}]},
