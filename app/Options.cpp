@@ -26,6 +26,19 @@ void Size(const std::string& text, Options& o) {
     o.width = w;
     o.height = h;
 }
+// "L,T,R,B": four whole or decimal pixel counts, none negative.
+std::array<float, 4> Insets(const std::string& text) {
+    std::array<float, 4> v{};
+    size_t from = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? text.find(',', from) : text.size();
+        if (comma == std::string::npos) throw ArgumentError("--safe-area: \"" + text + "\" is not LEFT,TOP,RIGHT,BOTTOM");
+        v[i] = Number<float>("--safe-area", text.substr(from, comma - from));
+        if (!(v[i] >= 0 && v[i] <= 16384)) throw ArgumentError("--safe-area: \"" + text + "\" needs insets from 0 to 16384");
+        from = comma + 1;
+    }
+    return v;
+}
 }  // namespace
 
 const char* UsageText() {
@@ -46,6 +59,8 @@ const char* UsageText() {
            "  --size WxH            window size in points, e.g. 1280x720 (remembered)\n"
            "  --touch               emulate touches with the mouse (shows the touch controls)\n"
            "  --gles                draw with OpenGL ES 3.0 (through EGL), as on a phone\n"
+           "  --dpi N               size the UI for N dots per inch (default: the display's)\n"
+           "  --safe-area L,T,R,B   keep controls out of cut-outs this many pixels from each edge\n"
            "  --help                this text\n";
 }
 
@@ -75,6 +90,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--windowed") o.fullscreen = false;
         else if (a == "--size") Size(value(), o);
+        else if (a == "--dpi") {
+            o.dpi = Number<float>(a, value());
+            if (!(o.dpi >= 20 && o.dpi <= 2000)) throw ArgumentError("--dpi must be from 20 to 2000");
+        } else if (a == "--safe-area") o.safeArea = Insets(value());
         else if (a == "--input") o.inputFile = value();
         else if (a == "--trace") o.trace = value();
         else if (a == "--screenshot") o.screenshot = value();

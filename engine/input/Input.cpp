@@ -100,12 +100,13 @@ Input::Input(core::World& world, InputOptions options)
       options_(options),
       devices_(std::make_unique<Devices>()),
       screen_(options.headlessScreenSize),
-      dpi_(options.headlessDpi) {
+      dpi_(options.headlessDpi),
+      safeArea_(options.headlessSafeArea) {
 #ifdef __ANDROID__
     lastKind_ = InputKind::Touch;
 #endif
     if (options_.emulateTouchFromMouse) lastKind_ = InputKind::Touch;
-    touch_.Layout(screen_, dpi_);
+    touch_.Layout(screen_, dpi_, safeArea_);
     // The project lists the rig's names for the scenes; a name the rig lacks is a content fault.
     for (const auto& a : world.project().axes)
         if (!AxisFromName(a)) world.log().Line("input: project.json names an axis the rig lacks: \"" + a + "\"");
@@ -153,13 +154,15 @@ void Input::SetCursorLocked(bool locked) { cursorLocked_ = locked; }
 void Input::SetCursorVisible(bool visible) { cursorVisible_ = visible; }
 
 bool Input::touchControlsVisible() const {
-    return touch_.mode() != TouchControls::Mode::Hidden && lastKind_ == InputKind::Touch;
+    return touch_.mode() == TouchControls::Mode::Edit ||
+           (touch_.mode() != TouchControls::Mode::Hidden && lastKind_ == InputKind::Touch);
 }
 
-void Input::SetScreen(Vec2 sizePixels, float dpi) {
+void Input::SetScreen(Vec2 sizePixels, float dpi, render::SafeAreaInsets safeArea) {
     screen_ = sizePixels;
     dpi_ = dpi;
-    touch_.Layout(screen_, dpi_);
+    safeArea_ = safeArea;
+    touch_.Layout(screen_, dpi_, safeArea_);
 }
 
 // ---- the frame ----------------------------------------------------------------
@@ -188,10 +191,11 @@ void Input::OnSceneUnloading(core::World&) {
 }
 
 void Input::UpdateTouchMode() {
-    touch_.Layout(screen_, dpi_);
+    touch_.Layout(screen_, dpi_, safeArea_);
     if (cursorLocked_) lockedThisScene_ = true;
     using Mode = TouchControls::Mode;
-    const Mode m = !touchEnabled_ ? Mode::Hidden
+    const Mode m = touch_.editing() ? Mode::Edit
+                   : !touchEnabled_ ? Mode::Hidden
                    : cursorLocked_ ? Mode::Full
                    : lockedThisScene_ ? Mode::PauseOnly
                                       : Mode::Hidden;
@@ -207,6 +211,7 @@ void Input::PollDevices(core::World& world) {
         screen_ = {static_cast<float>(display->width()), static_cast<float>(display->height())};
         pointScale = display->pointScale();
         dpi_ = display->dpi();
+        safeArea_ = display->safeArea();
     }
     UpdateTouchMode();
     if (!video) return;
@@ -274,7 +279,8 @@ void Input::PollDevices(core::World& world) {
                     if (mouseLevel_[0].on) PointerMove(kMouseFinger, mousePosition_);
                 } else {
                     lastKind_ = InputKind::KeyboardMouse;
-                    if (mouseOnUi_) PointerMove(PointerSink::kMousePointer, mousePosition_);
+                    if (mouseOnUi_ || touch_.Owns(PointerSink::kMousePointer))
+                        PointerMove(PointerSink::kMousePointer, mousePosition_);
                 }
                 break;
             }
@@ -404,7 +410,7 @@ void Input::MouseButton(int index, bool down, Vec2 pos) {
         mouseOnUi_ = !cursorLocked_ && PointerDown(PointerSink::kMousePointer, pos, false);
         if (!mouseOnUi_) mouseFire_.Set(true);
     } else {
-        if (mouseOnUi_) PointerUp(PointerSink::kMousePointer, pos);
+        if (mouseOnUi_ || touch_.Owns(PointerSink::kMousePointer)) PointerUp(PointerSink::kMousePointer, pos);
         mouseOnUi_ = false;
         mouseFire_.Set(false);
     }
@@ -415,7 +421,8 @@ bool Input::PointerDown(int id, Vec2 pos, bool isFinger) {
         uiPointers_.insert(id);
         return true;
     }
-    if (isFinger) touch_.Press(id, pos);
+    // While the layout is edited the mouse drags controls as a finger does.
+    if (isFinger || touch_.mode() == TouchControls::Mode::Edit) touch_.Press(id, pos);
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/TouchControls.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/render/ScreenMetrics.h"
 
 namespace engine::core {
 class World;
@@ -39,6 +40,7 @@ struct InputOptions {
     // The screen without a window (headless runs and tests): pixels and dots per inch.
     common::Vec2 headlessScreenSize{1280, 720};
     float headlessDpi = 96;
+    render::SafeAreaInsets headlessSafeArea{};
 };
 
 // The input rig of one world: named axes and buttons fed by the on-screen touch
@@ -111,18 +113,21 @@ public:
 
     // The on-screen controls. They take part while the cursor is locked (the game is
     // being played; only the pause button while the game has unlocked it again in the
-    // same scene) and are drawn when the last input came from a touch screen.
+    // same scene) and are drawn when the last input came from a touch screen, and
+    // always while their layout is edited.
     TouchControls& touchControls() { return touch_; }
     const TouchControls& touchControls() const { return touch_; }
     void SetTouchControlsEnabled(bool on) { touchEnabled_ = on; }
     bool touchControlsVisible() const;
     InputKind lastInputKind() const { return lastKind_; }
 
-    // The screen in pixels and its density; from the GL window when there is one.
+    // The screen in pixels, its density and its cut-outs; from the display when there
+    // is a window.
     common::Vec2 screenSize() const { return screen_; }
     float dpi() const { return dpi_; }
+    render::SafeAreaInsets safeArea() const { return safeArea_; }
     // Sets the screen of a world without a window (tests).
-    void SetScreen(common::Vec2 sizePixels, float dpi);
+    void SetScreen(common::Vec2 sizePixels, float dpi, render::SafeAreaInsets safeArea = {});
     const InputOptions& options() const { return options_; }
 
     void OnFrameStart(core::World& world) override;
@@ -182,6 +187,7 @@ private:
     bool cursorVisible_ = true;
     common::Vec2 screen_;
     float dpi_;
+    render::SafeAreaInsets safeArea_;
 };
 
 }  // namespace engine::input

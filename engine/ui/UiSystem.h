@@ -9,7 +9,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Subsystem.h"
 #include "engine/input/PointerSink.h"
+#include "engine/render/ScreenMetrics.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine::core {
@@ -49,6 +51,11 @@ public:
     const Font* font() const { return font_.get(); }
     // The screen in pixels: the input rig's (the GL drawable), else the GL drawable, else 1280 x 720.
     common::Vec2 screenSize() const;
+    // The screen's density (dots per inch) and cut-outs, from the same source.
+    float dpi() const;
+    render::SafeAreaInsets safeArea() const;
+    // The safe area as a screen rect (pixels, y up, origin bottom-left).
+    Rect safeRect() const;
 
     struct Hit {
         core::Component* target = nullptr;  // the raycast target hit
