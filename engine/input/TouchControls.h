@@ -70,8 +70,11 @@ public:
     void SetMode(Mode m);
     Mode mode() const { return mode_; }
     // The layout editor holds the controls in Edit mode while it is open (the input
-    // rig picks the mode each frame).
-    void SetEditing(bool on) { editing_ = on; }
+    // rig picks the mode each frame; Edit starts at once).
+    void SetEditing(bool on) {
+        editing_ = on;
+        if (on) SetMode(Mode::Edit);
+    }
     bool editing() const { return editing_; }
 
     // ---- the layout ----

@@ -371,7 +371,6 @@ void UiSystem::AddTouchControls(UiDrawList& out) const {
         const Vec2 c = up(z.area.centre);
         const Rect r{c.x - z.area.size.x / 2, c.y - z.area.size.y / 2, z.area.size.x, z.area.size.y};
         const Color frame = z.selected ? Color{1, 0.85f, 0.3f, 0.9f} : Color{1, 1, 1, 0.5f};
-        out.AddQuad(r, r, {0, 0, 1, 1}, faded({1, 1, 1, 0.06f}, z.opacity), {}, {}, {});
         out.AddQuad(r, r, {0, 0, 1, 1}, faded(frame, z.opacity), {12 * tc.pixelsPerDp(), ring, UiDrawList::kShape}, {},
                     {});
         label(z.label, r, 28 * tc.pixelsPerDp(), r.width * 0.8f, z.opacity);

@@ -228,14 +228,15 @@ TEST_F(OptionsTest, ThePausePanelLeadsToTheOptionsByKeyboardAlone) {
     // Pause; arrows reach the panel's Options button and Enter opens the screen. There the
     // first arrow selects the first control, the sensitivity slider; two down is the
     // music slider, which right moves a twentieth up. On down: field of view, then the
-    // quality row (Low), right along it to High and to Back; up from Back is the column
-    // of choices (motion blur, then slow motion), right is its off button, Enter presses.
+    // quality row (Medium: Low, the current preset, is not pressable), right along it to
+    // High and to Touch layout; up from there is the column of choices (motion blur, then
+    // slow motion), right is its off button, Enter presses.
     game.input->SetScript(engine::input::InputScript::Parse(
         "1 key Escape tap\n5 key DownArrow tap\n8 key DownArrow tap\n11 key DownArrow tap\n14 key Return tap\n"
         "17 key DownArrow tap\n20 key DownArrow tap\n23 key DownArrow tap\n26 key RightArrow tap\n"
         "29 key DownArrow tap\n32 key DownArrow tap\n35 key RightArrow tap\n38 key RightArrow tap\n"
-        "41 key RightArrow tap\n44 key UpArrow tap\n47 key UpArrow tap\n50 key RightArrow tap\n"
-        "53 key Return tap\n", "keys"));
+        "41 key UpArrow tap\n44 key UpArrow tap\n47 key RightArrow tap\n"
+        "50 key Return tap\n", "keys"));
     game.world->Run(56, 0.02f);
     ASSERT_TRUE(GameState::Instance());
     ASSERT_TRUE(game.world->FindObjectOfType<Options>()) << "the options screen is open";
