@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace app {
@@ -26,6 +27,7 @@ void Size(const std::string& text, Options& o) {
     o.width = w;
     o.height = h;
 }
+
 // "L,T,R,B": four whole or decimal pixel counts, none negative.
 std::array<float, 4> Insets(const std::string& text) {
     std::array<float, 4> v{};
@@ -39,6 +41,28 @@ std::array<float, 4> Insets(const std::string& text) {
     }
     return v;
 }
+
+// "120:background,180:foreground,200:low-memory".
+void AppEvents(const std::string& text, Options& o) {
+    using engine::core::AppLifecycle;
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        const size_t end = std::min(text.find(',', begin), text.size());
+        const std::string item = text.substr(begin, end - begin);
+        const size_t colon = item.find(':');
+        if (colon == std::string::npos) throw ArgumentError("--app-events: \"" + item + "\" is not FRAME:EVENT");
+        const long frame = Number<long>("--app-events", item.substr(0, colon));
+        if (frame < 0) throw ArgumentError("--app-events: frames must not be negative");
+        const std::string name = item.substr(colon + 1);
+        AppLifecycle what;
+        if (name == "background") what = AppLifecycle::EnterBackground;
+        else if (name == "foreground") what = AppLifecycle::EnterForeground;
+        else if (name == "low-memory") what = AppLifecycle::LowMemory;
+        else throw ArgumentError("--app-events: \"" + name + "\" is not background, foreground or low-memory");
+        o.appEvents.emplace_back(frame, what);
+        begin = end + 1;
+    }
+}
 }  // namespace
 
 const char* UsageText() {
@@ -51,6 +75,7 @@ const char* UsageText() {
            "  --data-dir DIR        where the settings store lives\n"
            "  --content DIR         the content folder (default: found beside the executable)\n"
            "  --input FILE          timed input script\n"
+           "  --record FILE         write the run's input as a script (replay: --input FILE --dt)\n"
            "  --trace FIELDS        JSON line per frame: Object:Component.field,...\n"
            "  --screenshot FILE     write a PNG of frame --at-frame N\n"
            "  --at-frame N          the frame for --screenshot\n"
@@ -61,6 +86,8 @@ const char* UsageText() {
            "  --gles                draw with OpenGL ES 3.0 (through EGL), as on a phone\n"
            "  --dpi N               size the UI for N dots per inch (default: the display's)\n"
            "  --safe-area L,T,R,B   keep controls out of cut-outs this many pixels from each edge\n"
+           "  --app-events LIST     send a phone's lifecycle events, e.g. 120:background,180:foreground,200:low-memory\n"
+           "  --ads-fail            the local advert services fail every load\n"
            "  --help                this text\n";
 }
 
@@ -76,6 +103,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (a == "--headless") o.headless = true;
         else if (a == "--touch") o.touch = true;
         else if (a == "--gles") o.gles = true;
+        else if (a == "--ads-fail") o.adsFail = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--scene") o.scene = value();
         else if (a == "--frames") {
@@ -94,7 +122,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.dpi = Number<float>(a, value());
             if (!(o.dpi >= 20 && o.dpi <= 2000)) throw ArgumentError("--dpi must be from 20 to 2000");
         } else if (a == "--safe-area") o.safeArea = Insets(value());
+        else if (a == "--app-events") AppEvents(value(), o);
         else if (a == "--input") o.inputFile = value();
+        else if (a == "--record") o.recordFile = value();
         else if (a == "--trace") o.trace = value();
         else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--at-frame") {

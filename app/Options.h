@@ -4,7 +4,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/core/Subsystem.h"
 
 namespace app {
 
@@ -24,6 +27,7 @@ struct Options {
     std::string dataDir;
     std::string contentDir;  // empty: found beside the executable (see the README)
     std::string inputFile;
+    std::string recordFile;  // --record: where the run's input is written as a script
     std::string trace;
     std::string screenshot;
     long atFrame = -1;
@@ -31,8 +35,11 @@ struct Options {
     bool gles = false;
     float dpi = 0;  // 0: the display's
     std::optional<std::array<float, 4>> safeArea;  // left, top, right, bottom pixels
+    bool adsFail = false;  // the local advert services fail every load
     std::optional<bool> fullscreen;  // unset: as the settings store remembers it
     std::optional<int> width, height;
+    // --app-events: a phone's lifecycle events, each sent before its frame.
+    std::vector<std::pair<long, engine::core::AppLifecycle>> appEvents;
     bool help = false;
 };
 

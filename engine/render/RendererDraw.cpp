@@ -140,6 +140,7 @@ void Renderer::Impl::InitGpu() {
 
 GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
     GpuMesh& gm = gpu->meshes[mesh->id()];
+    gm.usedFrame = frame;
     if (gm.vao && gm.version == mesh->version()) return &gm;
     if (!gm.vao) {
         gm.vao = GlVertexArray::Create();
@@ -182,6 +183,7 @@ GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
 GLuint Renderer::Impl::Bind(const std::shared_ptr<Texture>& tex) {
     const std::shared_ptr<Texture>& t = tex ? tex : gpu->white;
     GpuTexture& gt = gpu->textures[t->id()];
+    gt.usedFrame = frame;
     if (!gt.texture) {
         gt.source = t;
         gt.texture = GlTexture::Create();
@@ -226,6 +228,14 @@ void Renderer::Impl::UploadScene() {
 void Renderer::Impl::SweepCaches() {
     std::erase_if(gpu->meshes, [](const auto& e) { return e.second.source.expired(); });
     std::erase_if(gpu->textures, [](const auto& e) { return e.second.source.expired(); });
+}
+
+std::pair<int, int> Renderer::Impl::DropUnused() {
+    // `frame` has moved on past the last drawn frame; uploads made since (a scene load) stay.
+    auto unused = [this](const auto& e) { return e.second.source.expired() || e.second.usedFrame + 1 < frame; };
+    const auto meshes = std::erase_if(gpu->meshes, unused);
+    const auto textures = std::erase_if(gpu->textures, unused);
+    return {static_cast<int>(meshes), static_cast<int>(textures)};
 }
 
 void Renderer::Impl::EnsureTarget(int w, int h) {

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/PostProcessVolume.h"
 #include "game/core/GameFloor.h"
+#include "game/settings/ControlsMenu.h"
 #include "game/settings/Quality.h"
 #include "game/settings/TouchLayoutEditor.h"
 #include "game/settings/SaveManager.h"
@@ -41,6 +42,7 @@ void GameState::Start() {
     // and the player's touch layout.
     Quality::ApplyStoredLevel(world());
     TouchLayoutEditor::ApplyStored(world());
+    ControlsMenu::ApplyStored(world());
     ppBlur = pp;
     if (!ppBlur && ppVolume) ppBlur = ppVolume->GetComponent<engine::render::PostProcessVolume>();
     UpdateSettings();

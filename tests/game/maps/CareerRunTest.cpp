@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/core/GameFloor.h"
 #include "game/core/StoredKeys.h"
 #include "game/levels/Coin.h"
 #include "game/levels/GameplayScript_Handler.h"
@@ -149,6 +150,27 @@ TEST_F(CareerScreens, TheObjectivesPauseAndResumeAnswerTouches) {
     EXPECT_FLOAT_EQ(world.time().timeScale, 0.01f);
     tap(640, 310);  // Resume
     EXPECT_FALSE(Shown("Pause"));
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1);
+}
+
+// A phone putting the game into the background mid-level: the level's own pause screen
+// is up on return and stays until Resume.
+TEST_F(CareerScreens, GoingIntoTheBackgroundOpensThePauseScreen) {
+    Open(0);
+    auto& world = *game.world;
+    for (int i = 0; i < 200 && !Shown("Objectives"); ++i) world.Step(kScriptDt);
+    GameplayScript_Handler::gsh->closeObjectiveDialoug();
+    world.Run(10, kScriptDt);
+    ASSERT_FALSE(Shown("Pause"));
+    world.NotifyAppLifecycle(engine::core::AppLifecycle::EnterBackground);
+    world.Run(5, kScriptDt);
+    world.NotifyAppLifecycle(engine::core::AppLifecycle::EnterForeground);
+    world.Run(30, kScriptDt);
+    EXPECT_TRUE(Shown("Pause"));
+    EXPECT_TRUE(game::core::GameFloor::Of(world).run.paused);
+    EXPECT_FLOAT_EQ(world.time().timeScale, 0.01f);
+    GameplayScript_Handler::gsh->resumeGameplay();
+    EXPECT_FALSE(game::core::GameFloor::Of(world).run.paused);
     EXPECT_FLOAT_EQ(world.time().timeScale, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameFloor.h"
 #include "game/settings/GameState.h"
 #include "game/settings/Options.h"
 #include "game/settings/Quality.h"
@@ -228,21 +229,37 @@ TEST_F(OptionsTest, ThePausePanelLeadsToTheOptionsByKeyboardAlone) {
     // Pause; arrows reach the panel's Options button and Enter opens the screen. There the
     // first arrow selects the first control, the sensitivity slider; two down is the
     // music slider, which right moves a twentieth up. On down: field of view, then the
-    // quality row (Medium: Low, the current preset, is not pressable), right along it to
-    // High and to Touch layout; up from there is the column of choices (motion blur, then
-    // slow motion), right is its off button, Enter presses.
+    // quality row (Low), right along it to High and to Back; up from Back is the column
+    // of choices (motion blur, then slow motion), right is its off button, Enter presses.
     game.input->SetScript(engine::input::InputScript::Parse(
         "1 key Escape tap\n5 key DownArrow tap\n8 key DownArrow tap\n11 key DownArrow tap\n14 key Return tap\n"
         "17 key DownArrow tap\n20 key DownArrow tap\n23 key DownArrow tap\n26 key RightArrow tap\n"
         "29 key DownArrow tap\n32 key DownArrow tap\n35 key RightArrow tap\n38 key RightArrow tap\n"
-        "41 key UpArrow tap\n44 key UpArrow tap\n47 key RightArrow tap\n"
-        "50 key Return tap\n", "keys"));
+        "41 key RightArrow tap\n44 key UpArrow tap\n47 key UpArrow tap\n50 key RightArrow tap\n"
+        "53 key Return tap\n", "keys"));
     game.world->Run(56, 0.02f);
     ASSERT_TRUE(GameState::Instance());
     ASSERT_TRUE(game.world->FindObjectOfType<Options>()) << "the options screen is open";
     EXPECT_FALSE(state().slowmo);
     EXPECT_FLOAT_EQ(state().GetMusic(), 0.55f);
     EXPECT_EQ(Label("MusicValue").text, "0.55");
+}
+
+TEST_F(OptionsTest, EscapeClosesTheOptionsAndLeavesTheGamePausedTillTheNextPress) {
+    game.world->scenes().LoadNow("Map1");
+    // Pause, open the options from the pause panel, then Escape twice.
+    game.input->SetScript(engine::input::InputScript::Parse(
+        "1 key Escape tap\n5 key DownArrow tap\n8 key DownArrow tap\n11 key DownArrow tap\n14 key Return tap\n"
+        "20 key Escape tap\n26 key Escape tap\n", "keys"));
+    const auto& run = game::core::GameFloor::Of(*game.world).run;
+    game.world->Run(18, 0.02f);
+    ASSERT_TRUE(game.world->FindObjectOfType<Options>()) << "the options screen is open";
+    ASSERT_TRUE(run.paused);
+    game.world->Run(6, 0.02f);
+    EXPECT_FALSE(game.world->FindObjectOfType<Options>()) << "Escape closed the options";
+    EXPECT_TRUE(run.paused) << "the same press did not also resume the game";
+    game.world->Run(6, 0.02f);
+    EXPECT_FALSE(run.paused);
 }
 
 }  // namespace
