@@ -29,9 +29,10 @@ std::string Describe(const Screen& s) {
 }
 
 // Calls `check` for every button and slider of every build-list scene, each scene
-// loaded on a headless world with this screen.
+// loaded on a headless world with this screen: those on screen at the first frame, or
+// with `hidden` also those of the panels not shown yet (their rects lay out the same).
 template <class Check>
-void ForEachControl(const Screen& screen, Check check) {
+void ForEachControl(const Screen& screen, Check check, bool hidden = false) {
     core::World world({.contentDir = core::DefaultContentDir(), .headless = true});
     world.log().SetEcho(false);
     input::InputOptions options;
@@ -44,10 +45,10 @@ void ForEachControl(const Screen& screen, Check check) {
         world.scenes().LoadNow(i);
         world.Step(1 / 60.0f);
         std::vector<const core::Component*> controls;
-        for (const ui::Button* b : world.FindObjectsOfType<ui::Button>()) controls.push_back(b);
-        for (const ui::Slider* s : world.FindObjectsOfType<ui::Slider>()) controls.push_back(s);
+        for (const ui::Button* b : world.FindObjectsOfType<ui::Button>(hidden)) controls.push_back(b);
+        for (const ui::Slider* s : world.FindObjectsOfType<ui::Slider>(hidden)) controls.push_back(s);
         for (const core::Component* c : controls) {
-            if (!c->isActiveAndEnabled()) continue;
+            if (!hidden && !c->isActiveAndEnabled()) continue;
             SCOPED_TRACE(Describe(screen) + " " + world.scenes().activeSceneName() + " " + c->gameObject().name);
             check(ui, *c, c->GetComponent<ui::RectTransform>()->screenRect());
         }
@@ -70,7 +71,8 @@ TEST(MenuLayout, EveryButtonOfEverySceneIsOnScreenAtEveryShape) {
 
 // At phone densities (1, 2 and 3 pixels per dp) and the shapes of 16:9, 19.5:9 and
 // 21:9 phones, with a cut-out at the left and a gesture bar at the bottom, every
-// control lies in the safe area and is at least 48 dp each way. (A 720-pixel-high
+// control of every panel (shown yet or not) lies in the safe area and is at least 48 dp
+// each way. (A 720-pixel-high
 // screen at 480 dpi would be 240 dp high, smaller than any phone; that density is
 // tried at 1920 x 1080.)
 TEST(MenuLayout, EveryControlIsFingerSizedAndClearOfTheCutOutsOnPhones) {
@@ -88,6 +90,6 @@ TEST(MenuLayout, EveryControlIsFingerSizedAndClearOfTheCutOutsOnPhones) {
             EXPECT_LE(r.x + r.width, safe.x + safe.width + 0.5f);
             EXPECT_LE(r.y + r.height, safe.y + safe.height + 0.5f);
             EXPECT_GE(std::min(r.width, r.height), minimum - 0.01f);
-        });
+        }, true);
     }
 }
