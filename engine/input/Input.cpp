@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/input/PointerSink.h"
 #include "engine/render/Display.h"
+#include "engine/render/SafeAreaEvents.h"
 
 namespace engine::input {
 
@@ -334,6 +335,14 @@ void Input::PollDevices(core::World& world) {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // The platform's report of the display's cut-outs.
+        if (e.type == render::SafeAreaEventType()) {
+            if (!display) continue;
+            display->SetSafeArea(render::SafeAreaFromEvent(e.user.data1, e.user.data2));
+            safeArea_ = display->safeArea();
+            touch_.Layout(screen_, dpi_, safeArea_);
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 world.Quit();
