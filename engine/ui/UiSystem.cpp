@@ -83,7 +83,12 @@ void UiSystem::AddCanvas(Canvas& c) {
 
 void UiSystem::RemoveCanvas(Canvas& c) { std::erase(canvases_, &c); }
 
+void UiSystem::SetModalCanvas(Canvas* canvas) { modal_ = canvas; }
+
+Canvas* UiSystem::modalCanvas() const { return modal_.get(); }
+
 std::vector<Canvas*> UiSystem::canvases() const {
+    if (Canvas* m = modal_.get(); m && m->isRootCanvas() && m->shown()) return {m};
     std::vector<Canvas*> out;
     for (Canvas* c : canvases_)
         if (c->isRootCanvas() && c->shown()) out.push_back(c);

@@ -64,8 +64,13 @@ public:
     };
     // The topmost raycast target at a screen point (pixels, origin top-left, y down).
     std::optional<Hit> Raycast(common::Vec2 screenPoint) const;
-    // Root canvases that show this frame, in draw order.
+    // Root canvases that show this frame, in draw order: only the modal canvas while
+    // one is set and shows.
     std::vector<Canvas*> canvases() const;
+    // A canvas that hides every other one and takes every pointer the UI gets (a
+    // full-screen editor); null ends it. Ends by itself when that canvas goes.
+    void SetModalCanvas(Canvas* canvas);
+    Canvas* modalCanvas() const;
     // This frame's geometry (what OnRender uploads).
     void BuildDrawList(UiDrawList& out) const;
 
@@ -116,6 +121,7 @@ private:
     core::World& world_;
     std::unique_ptr<Font> font_;
     std::vector<Canvas*> canvases_;  // enabled, in enabling order
+    core::Ref<Canvas> modal_;
     std::vector<Press> presses_;
     core::Ref<core::Component> selected_;  // a Button or a Slider
     common::Vec2 lastStick_;  // Horizontal/Vertical last frame: a move is a crossing

@@ -6,7 +6,9 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/storage/SettingsStore.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GameFloor.h"
 #include "game/settings/StoredKeys.h"
 #include "engine/core/FieldCodecs.h"
@@ -45,10 +47,17 @@ void TouchLayoutEditor::Start() {
         tc->SetEditing(true);
         tc->Select(std::nullopt);
     }
+    // Only the editor's own buttons show and answer: the screens behind it would
+    // otherwise take the fingers meant for the controls.
+    if (auto* ui = world().Get<engine::ui::UiSystem>()) ui->SetModalCanvas(GetComponent<engine::ui::Canvas>());
 }
 
-void TouchLayoutEditor::OnDestroy() {
+void TouchLayoutEditor::OnDestroy() { Leave(); }
+
+void TouchLayoutEditor::Leave() {
     if (TouchControls* tc = ControlsOf(world())) tc->SetEditing(false);
+    if (auto* ui = world().Get<engine::ui::UiSystem>(); ui && ui->modalCanvas() == GetComponent<engine::ui::Canvas>())
+        ui->SetModalCanvas(nullptr);
 }
 
 void TouchLayoutEditor::Update() {
@@ -100,7 +109,7 @@ void TouchLayoutEditor::Done() {
     TouchControls* tc = ControlsOf(world());
     if (auto* store = world().Get<engine::storage::SettingsStore>(); store && tc)
         store->SetString(keys::TouchLayout, tc->customised() ? tc->layout().ToText() : "");
-    if (tc) tc->SetEditing(false);
+    Leave();
     if (returnTo) returnTo->SetActive(true);
     world().Destroy(gameObject());
 }

@@ -14,7 +14,7 @@ namespace game::settings {
 
 // The screen where a player lays out the touch controls (the TouchLayout template):
 // while it is open every control shows and a finger (or the mouse) drags the one it
-// lands on; its buttons resize the chosen control (0.6 to 1.6 times), fade it, mirror
+// lands on (the other screens hide meanwhile); its buttons resize the chosen control (0.6 to 1.6 times), fade it, mirror
 // the whole layout for the left hand and bring back the standard one. Done stores the
 // layout under "TouchLayout" and shows `returnTo` again.
 class TouchLayoutEditor : public engine::core::Behaviour {
@@ -42,6 +42,8 @@ public:
     static constexpr float kSizeStep = 0.1f, kOpacityStep = 0.2f;
 
 private:
+    // Ends the edit mode and gives the other screens back their fingers.
+    void Leave();
     void Resize(float step);
     void Fade(float step);
 };

@@ -8,6 +8,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/storage/SettingsStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "game/settings/StoredKeys.h"
 #include "game/settings/TouchLayoutEditor.h"
 #include "game/settings/TouchLayoutOpener.h"
@@ -72,6 +74,10 @@ TEST_F(TouchLayoutTest, TheEditorLaysOutTheControlsAndDoneStoresThem) {
     EXPECT_FALSE(options().activeSelf());
     EXPECT_EQ(controls().mode(), TouchControls::Mode::Edit);
     EXPECT_TRUE(game.input->touchControlsVisible());
+    // The screens behind hide and take no fingers meanwhile.
+    auto& ui = *game.world->Get<engine::ui::UiSystem>();
+    ASSERT_EQ(ui.canvases().size(), 1u);
+    EXPECT_EQ(&ui.canvases()[0]->gameObject(), &editor()->gameObject());
 
     // A finger drags Jump far past the top-left corner: it stops at the safe area's edge.
     const auto jump = controls().AreaOf(TouchControl::Jump).centre;
@@ -97,6 +103,8 @@ TEST_F(TouchLayoutTest, TheEditorLaysOutTheControlsAndDoneStoresThem) {
     EXPECT_EQ(editor(), nullptr);
     EXPECT_TRUE(options().activeSelf());
     EXPECT_NE(controls().mode(), TouchControls::Mode::Edit);
+    ASSERT_EQ(ui.canvases().size(), 1u);
+    EXPECT_EQ(ui.canvases()[0]->gameObject().name, "Canvas");
     EXPECT_FALSE(store().GetString(keys::TouchLayout).empty());
 
     // The next run starts with the standard layout until the stored one is applied.
