@@ -540,6 +540,12 @@ void Input::MouseButton(int index, bool down, Vec2 pos) {
 }
 
 bool Input::PointerDown(int id, Vec2 pos, bool isFinger) {
+    // While the layout is edited the controls lie over the editor's screen: one of them
+    // under the finger is dragged before the UI sees the press.
+    if (touch_.mode() == TouchControls::Mode::Edit && touch_.OnButton(pos)) {
+        touch_.Press(id, pos);
+        return false;
+    }
     if (auto* sink = world_.Get<PointerSink>(); sink && sink->PointerDown(id, pos)) {
         uiPointers_.insert(id);
         RecordPointer(InputScriptWriter::Touch::Down, id, pos);

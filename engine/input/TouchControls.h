@@ -97,6 +97,11 @@ public:
     void Select(std::optional<TouchControl> c) { selected_ = c; }
     // A control's area on screen (pixels): circles' boxes for the buttons.
     Box AreaOf(TouchControl c) const { return areas_[static_cast<size_t>(c)]; }
+    // Whether a finger there lands on a round control (not a zone) that shows.
+    bool OnButton(common::Vec2 p) const {
+        const auto c = ControlAt(p);
+        return c && *c != TouchControl::Stick && *c != TouchControl::Look;
+    }
 
     // ---- fingers ----
     // A finger landed: true when the controls take it (always, except in Hidden mode

@@ -325,7 +325,11 @@ void UiSystem::Navigate(input::Input& in) {
 
 void UiSystem::BuildDrawList(UiDrawList& out) const {
     out.Clear();
-    AddTouchControls(out);
+    // The touch controls lie beneath the canvases, except while their layout is edited:
+    // then they are what is being worked on, over the editor's own screen.
+    const auto* in = world_.Get<input::Input>();
+    const bool editing = in && in->touchControls().mode() == input::TouchControls::Mode::Edit;
+    if (!editing) AddTouchControls(out);
     // A picture that fills the whole safe area is a background: it runs on under the
     // cut-outs to the screen's edges.
     const Rect safe = safeRect();
@@ -356,6 +360,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) const {
             out.AddQuad(frame, frame, {0, 0, 1, 1}, {1, 1, 1, 0.9f}, {2 * pad, ring, UiDrawList::kShape}, {}, {});
         }
     }
+    if (editing) AddTouchControls(out);
 }
 
 void UiSystem::AddTouchControls(UiDrawList& out) const {

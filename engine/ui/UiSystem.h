@@ -35,7 +35,7 @@ struct UiOptions {
 };
 
 // The UI of one world: canvases, hit-testing and pointer handling for buttons and
-// sliders, keyboard and gamepad navigation of buttons, and drawing (the touch controls first, then the canvases) over the frame
+// sliders, keyboard and gamepad navigation of buttons, and drawing (the touch controls first, then the canvases; the controls last while their layout is edited) over the frame
 // the renderer left in the default framebuffer. Install after the Renderer and the
 // Input (world.AddSubsystem<UiSystem>(world)); it receives the input rig's pointers
 // before the touch controls do. Without a GL context (headless) it draws nothing but

@@ -114,6 +114,28 @@ TEST_F(TouchLayoutTest, TheEditorLaysOutTheControlsAndDoneStoresThem) {
     EXPECT_EQ(controls().layout(), laidOut);
 }
 
+// A control left over the editor's buttons is drawn over them and still taken by a finger.
+TEST_F(TouchLayoutTest, AControlOverTheEditorsButtonsIsStillDragged) {
+    Load(kOptionsScene);
+    game.world->FindObjectOfType<TouchLayoutOpener>()->Open();
+    game.world->Step(kFrame);
+    const auto fire = controls().AreaOf(TouchControl::Fire).centre;
+    // (1230, 60) is the middle of the editor's button row on this screen.
+    game.input->SetScript(engine::input::InputScript::Parse(
+        At(0, "touch down " + std::to_string(fire.x) + " " + std::to_string(fire.y)) + At(1, "touch move 1230 60") +
+        At(2, "touch up") + At(3, "touch down 1230 60") + At(4, "touch move 1230 600") + At(5, "touch up")));
+    for (int i = 0; i < 4; ++i) game.world->Step(kFrame);
+    EXPECT_NEAR(controls().AreaOf(TouchControl::Fire).centre.x, 1230, 0.5f);
+    const float top = controls().AreaOf(TouchControl::Fire).centre.y;  // against the top edge
+    const float opacity = controls().layout()[TouchControl::Fire].opacity;
+    for (int i = 0; i < 3; ++i) game.world->Step(kFrame);
+    // Grabbed again where it lies over the buttons, and carried 540 px down.
+    EXPECT_NEAR(controls().AreaOf(TouchControl::Fire).centre.y, top + 540, 0.5f);
+    // The button beneath (Fainter or Bolder) was not pressed.
+    EXPECT_EQ(controls().layout()[TouchControl::Fire].opacity, opacity);
+    EXPECT_EQ(controls().selected(), TouchControl::Fire);
+}
+
 TEST_F(TouchLayoutTest, LeftHandedMirrorsAndResetBringsBackTheStandardLayout) {
     Load(kOptionsScene);
     game.world->FindObjectOfType<TouchLayoutOpener>()->Open();
