@@ -454,6 +454,9 @@ void Renderer::Impl::DrawSky(const Matrix4x4& viewProj, const SceneLook& look) {
     // The disc glows with the sun's light, at most twice as bright as the sky allows.
     SetRgb(p["uSunColor"], look.sun ? look.sun->color : Color::black(), look.sun ? std::min(look.sun->intensity, 2.0f) : 0);
     glUniform1f(p["uSunSize"], look.sun ? sky.sunSize : 0.0f);
+    // An earlier camera of the frame may have left culling on: the full-screen triangle
+    // must not be culled, or this camera draws over that one's picture.
+    glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(gpu->emptyVao.id());

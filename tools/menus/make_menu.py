@@ -39,7 +39,7 @@ MARGIN_X = 64
 
 # The career, in the level scene's order (index = level number).
 CAREER_LEVELS = ["Rooftops", "Low Road", "Night Shift", "Foundry", "Glacier", "Depot", "Night Watch", "Canal",
-                 "Offices", "Sniper Bridge", "Night Raid", "The Tower"]
+                 "Offices", "Sniper Bridge", "Rail Yard", "The Tower"]
 # Name, suit colour, trousers, helmet, visor.
 CHARACTERS = [("Runner", [0.16, 0.5, 0.9, 1], [0.14, 0.16, 0.22, 1], [0.93, 0.94, 0.96, 1], [0.1, 0.12, 0.16, 1]),
               ("Vandal", [0.88, 0.3, 0.24, 1], [0.1, 0.1, 0.12, 1], [0.16, 0.17, 0.2, 1], [1.0, 0.78, 0.2, 1])]
@@ -350,8 +350,8 @@ def consent_panel():
          "children": [image("Picture", (120, 120), ACCENT, "circle", pos=(0, 130), id="consentImage",
                             children=[label("Mark", "K", 72, box=(120, 120))]),
                       label("Heading", "Adverts keep Kinetic free", 40, pos=(0, 35), box=(700, 56)),
-                      label("Body", "We and our partners show adverts and measure them.\n"
-                                    "Agree to let us use your data for this?", BODY, pos=(0, -40), box=(680, 90),
+                      label("Body", "We and our partners show and measure adverts.\n"
+                                    "May we use your data for this?", BODY, pos=(0, -40), box=(720, 90),
                             color=MUTED),
                       button("Agree", "I agree", [call("IAgree")], pos=(-150, -150), size=(260, 84), color=GREEN),
                       button("Privacy", "Privacy policy", [call("OpenPrivacyLink")], pos=(150, -150), size=(260, 84),

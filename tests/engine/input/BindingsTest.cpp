@@ -202,3 +202,24 @@ TEST(Gyro, OffByDefaultUnavailableWithoutASensorAndAddsToTheLookWhenOn) {
     EXPECT_NEAR(rig.input->GetAxisRaw(VirtualAxis::MouseX), engine::input::kGyroLookPerRadian * 1.5f * 0.02f, 1e-4f);
     EXPECT_NEAR(rig.input->GetAxisRaw(VirtualAxis::MouseY), engine::input::kGyroLookPerRadian * 1.5f * 0.02f, 1e-4f);
 }
+
+TEST(Bindings, AMenuThatTakesAPressTakesTheKeysThePlayerBound) {
+    RigWorld rig;
+    Bindings b = Bindings::Defaults();
+    ASSERT_FALSE(b.BindKey(Action::Pause, 0, KeyControl::Key(KeyCode::P)));
+    ASSERT_FALSE(b.BindKey(Action::Pause, 1, KeyControl::Mouse(2)));
+    rig.input->SetBindings(b);
+    rig.Script("1 key P tap\n1 mouse 2 tap\n");
+    bool seen = false;
+    auto& w = rig.world->CreateObject("Menu").AddComponent<inputtest::Watcher>();
+    w.fn = [&](bool fixed) {
+        if (fixed || rig.input->frame() != 1) return;
+        seen = rig.input->GetButtonDown(VirtualButton::Cancel);
+        rig.input->UseButtonDown(VirtualButton::Cancel);
+        EXPECT_FALSE(rig.input->GetButtonDown(VirtualButton::Cancel));
+        EXPECT_FALSE(rig.input->GetKeyDown(KeyCode::P));
+        EXPECT_FALSE(rig.input->GetMouseButtonDown(2));
+    };
+    rig.world->Run(3, 0.02f);
+    EXPECT_TRUE(seen) << "P and the middle button pause";
+}

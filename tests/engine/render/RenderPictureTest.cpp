@@ -323,6 +323,18 @@ TEST_P(RenderPicture, OverlayCameraDrawsItsLayersOverTheScene) {
     EXPECT_GT(both.Count(Green), 500);
 }
 
+// A later camera that clears with the sky (a cut-scene camera) replaces the picture of
+// the one before it, whatever state that one left behind.
+TEST_P(RenderPicture, ASkyClearingCameraReplacesTheEarlierPicture) {
+    Cube({0, 0, 0}, Color::red());
+    ASSERT_GT(Shot().Count(Red), 500);
+    auto& other = world.CreateObject("CutCam");
+    other.transform().SetPosition({0, 0, -5});
+    other.transform().SetRotation(common::Quat::fromEuler(0, 180, 0));  // looking away from the cube
+    other.AddComponent<Camera>().depth = 10;
+    EXPECT_EQ(Shot().Count(Red), 0);
+}
+
 TEST_P(RenderPicture, WorldTilingAnchorsTheGridToTheWorldNotToTheBlock) {
     // A floor block seen from above, drawn twice: once as it is and once twice as wide.
     // With the mesh's own coordinates the grid stretches with the block; laid out in

@@ -50,10 +50,11 @@ inline engine::input::InputScript ShiftedScript(const fs::path& file, std::int64
 
 class HeadlessGame {
 public:
-    // The settings store lives in `dataDir`, or in a private temporary folder.
-    explicit HeadlessGame(const fs::path& dataDir = {}) : dataDir_("kinetic-maps") {
+    // `seed`: the game's random generator, as `kinetic --seed` sets it. The settings store
+    // lives in `dataDir`, or in a private temporary folder.
+    explicit HeadlessGame(std::uint64_t seed = 1, const fs::path& dataDir = {}) : dataDir_("kinetic-maps") {
         world = std::make_unique<engine::core::World>(
-            engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true});
+            engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true, .seed = seed});
         world->log().SetEcho(false);
         world->log().SetCapture(true);
         // The same subsystems as the game binary installs.

@@ -242,7 +242,7 @@ TEST(RecordsKill, ARecordSurvivesASigkillRightAfterTheWin) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        HeadlessGame child(dir.path());
+        HeadlessGame child(1, dir.path());
         child.world->scenes().LoadNow(kMap);
         child.PlayScriptFromNextFrame(Map1Script());
         for (int i = 0; i < kFrameLimit; ++i) {
