@@ -1,5 +1,5 @@
-// The arena played by its script: the ways an enemy can die happen on the way (each kill
-// is put down to what struck the enemy in the step it died), the door and the glass
+// The arena played by its script: every way an enemy can die happens on the way (each
+// kill is put down to what struck the enemy in the step it died), the door and the glass
 // break, and the bodies fall to the floor. Played with several seeds: enemies draw their
 // timings at random.
 #include <gtest/gtest.h>
@@ -94,10 +94,12 @@ TEST_P(Arena, TheScriptKillsEveryWayAndBreaksTheDoorAndTheGlass) {
     auto sub = game::core::GameFloor::Of(world).enemyKilled.Listen([&](GameObject& root) { died.push_back(&root); });
     world.Step(kScriptDt);
     const auto enemies = world.FindObjectsOfType<game::world::Enemy>();
-    ASSERT_GE(enemies.size(), 7u);
+    ASSERT_GE(enemies.size(), 9u);
     std::map<GameObject*, KillWitness*> witnesses;
     std::vector<GameObject*> enemyGuns;
+    std::map<game::world::Enemy*, common::Vec3> stood;
     for (auto* e : enemies) {
+        stood[e] = e->ragdoll->limbs[5]->transform().position();
         if (e->currentGun) enemyGuns.push_back(e->currentGun.get());
         auto& root = e->gameObject().AddComponent<KillWitness>();
         for (auto* collider : e->gameObject().GetComponentsInChildren<engine::physics::Collider>(true)) {
@@ -127,8 +129,8 @@ TEST_P(Arena, TheScriptKillsEveryWayAndBreaksTheDoorAndTheGlass) {
         causes.insert(k.cause);
     }
     EXPECT_TRUE(game::levels::Game::Instance->done());
-    // A gun dropped by a dying enemy kills too, but the script does not stage one yet.
-    for (const char* cause : {"shot", "thrown gun", "fast prop", "flying limb", "explosion", "slide", "flying body"})
+    for (const char* cause : {"shot", "thrown gun", "dropped gun", "fast prop", "flying limb", "explosion", "slide",
+                              "flying body"})
         EXPECT_TRUE(causes.count(cause)) << "no kill by " << cause << "; the kills:\n" << log.str();
     EXPECT_EQ(world.Find("Door"), nullptr);
     EXPECT_NE(world.Find("BrokenDoor"), nullptr);
@@ -136,8 +138,14 @@ TEST_P(Arena, TheScriptKillsEveryWayAndBreaksTheDoorAndTheGlass) {
     for (auto* enemy : world.FindObjectsOfType<game::world::Enemy>()) {
         if (!enemy->IsDead()) continue;
         const auto* torso = enemy->ragdoll->limbs[5].get();
-        // Standing, the torso's centre is 1.1 m up; a body may lie across another one.
-        EXPECT_LT(torso->transform().position().y, 0.9f) << enemy->gameObject().name << " has collapsed";
+        // Standing, the torso's centre is 1.1 m up and upright. A body lies low, or at a
+        // slant across another one, or was thrown far (one may hang from a wall top).
+        const common::Vec3 at = torso->transform().position();
+        const bool low = at.y < 0.9f;
+        const bool slanted = common::dot(torso->transform().up(), common::Vec3::up()) < 0.7f;
+        const bool thrown = common::distance(at, stood[enemy]) > 3;
+        EXPECT_TRUE(low || slanted || thrown)
+            << enemy->gameObject().name << " still stands, at " << at.x << " " << at.y << " " << at.z;
     }
 }
 
