@@ -2,8 +2,11 @@
 // in a window or headless.
 #include <charconv>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -73,8 +76,30 @@ void CheckInputFile(const std::string& file) {
     if (!fs::is_regular_file(file, ec)) throw ArgumentError("--input: " + file + " is not a file");
 }
 
+// The --record file, opened before the run so that a path it cannot write is refused
+// at once.
+std::optional<std::ofstream> RecordFileOf(const std::string& file) {
+    if (file.empty()) return std::nullopt;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) throw ArgumentError("--record: cannot write " + file);
+    return out;
+}
+
+// What a replay needs to know beyond the script: the scene and the frame time.
+std::string RecordHeader(const app::Options& opt, float dt, bool fixedStep) {
+    std::ostringstream h;
+    h << "# recorded by kinetic --record; replay with --input FILE";
+    if (!opt.scene.empty()) h << " --scene " << opt.scene;
+    char dtText[32];
+    const auto end = std::to_chars(dtText, dtText + sizeof dtText, dt).ptr;
+    if (fixedStep) h << " --dt " << std::string_view(dtText, static_cast<size_t>(end - dtText)) << " --seed " << opt.seed;
+    else h << " (recorded with a real clock: frame times varied)";
+    return h.str();
+}
+
 int Run(const app::Options& opt) {
     CheckInputFile(opt.inputFile);
+    std::optional<std::ofstream> recordFile = RecordFileOf(opt.recordFile);
     std::optional<Trace> trace = TraceOf(opt.trace);
     World world({.contentDir = ContentDir(opt), .headless = opt.headless, .seed = opt.seed});
     const int sceneIndex = SceneIndexOf(world, opt.scene);
@@ -88,7 +113,10 @@ int Run(const app::Options& opt) {
     engineOptions.windowHeight = opt.height;
     const engine::setup::EngineParts parts = engine::setup::InstallEngine(world, engineOptions);
     engine::render::Renderer& renderer = parts.renderer;
+    if (opt.adsFail) parts.ads.SetFailLoading(true);
     if (!opt.inputFile.empty()) parts.input.SetScript(engine::input::InputScript::Load(opt.inputFile));
+    engine::input::InputScriptWriter recording;
+    if (recordFile) parts.input.AddRecorder(recording);
     // Headless runs record outside addresses instead of opening a browser.
     engine::services::SystemUrlOpener systemOpener([&world](std::string_view l) { world.log().Line(l); });
     engine::services::RecordingUrlOpener recordingOpener;
@@ -113,6 +141,9 @@ int Run(const app::Options& opt) {
             last = now;
         }
         if (frame == opt.atFrame) renderer.RequestScreenshot(opt.screenshot);
+        // As the platform sends them: through the event pump (at once, headless).
+        for (const auto& [at, what] : opt.appEvents)
+            if (at == frame) parts.display.SendAppEvent(what);
         world.Step(dt);
         // Without vertical sync the frame rate is held to the target by sleeping.
         if (!opt.headless && !fixedStep && renderer.vSyncCount() == 0 && renderer.targetFrameRate() > 0) {
@@ -120,10 +151,19 @@ int Run(const app::Options& opt) {
             const auto spent = Clock::now() - last;
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
+        // In the background nothing is drawn, so no vertical sync paces the loop: it idles.
+        if (!opt.headless && !fixedStep && world.appInBackground())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (trace) std::cout << trace->Line(world) << '\n';
         if (world.quitRequested()) break;
     }
     std::cout.flush();
+    if (recordFile) {
+        // Ends on a quit at the last frame, so that the replay stops where this run did.
+        *recordFile << recording.Text(RecordHeader(opt, fixedDt, fixedStep), true);
+        parts.input.RemoveRecorder(recording);
+        if (!recordFile->flush()) throw std::runtime_error("--record: cannot write " + opt.recordFile);
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace app {
@@ -26,6 +27,27 @@ void Size(const std::string& text, Options& o) {
     o.width = w;
     o.height = h;
 }
+// "120:background,180:foreground,200:low-memory".
+void AppEvents(const std::string& text, Options& o) {
+    using engine::core::AppLifecycle;
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        const size_t end = std::min(text.find(',', begin), text.size());
+        const std::string item = text.substr(begin, end - begin);
+        const size_t colon = item.find(':');
+        if (colon == std::string::npos) throw ArgumentError("--app-events: \"" + item + "\" is not FRAME:EVENT");
+        const long frame = Number<long>("--app-events", item.substr(0, colon));
+        if (frame < 0) throw ArgumentError("--app-events: frames must not be negative");
+        const std::string name = item.substr(colon + 1);
+        AppLifecycle what;
+        if (name == "background") what = AppLifecycle::EnterBackground;
+        else if (name == "foreground") what = AppLifecycle::EnterForeground;
+        else if (name == "low-memory") what = AppLifecycle::LowMemory;
+        else throw ArgumentError("--app-events: \"" + name + "\" is not background, foreground or low-memory");
+        o.appEvents.emplace_back(frame, what);
+        begin = end + 1;
+    }
+}
 }  // namespace
 
 const char* UsageText() {
@@ -38,6 +60,7 @@ const char* UsageText() {
            "  --data-dir DIR        where the settings store lives\n"
            "  --content DIR         the content folder (default: found beside the executable)\n"
            "  --input FILE          timed input script\n"
+           "  --record FILE         write the run's input as a script (replay: --input FILE --dt)\n"
            "  --trace FIELDS        JSON line per frame: Object:Component.field,...\n"
            "  --screenshot FILE     write a PNG of frame --at-frame N\n"
            "  --at-frame N          the frame for --screenshot\n"
@@ -46,6 +69,8 @@ const char* UsageText() {
            "  --size WxH            window size in points, e.g. 1280x720 (remembered)\n"
            "  --touch               emulate touches with the mouse (shows the touch controls)\n"
            "  --gles                draw with OpenGL ES 3.0 (through EGL), as on a phone\n"
+           "  --app-events LIST     send a phone's lifecycle events, e.g. 120:background,180:foreground,200:low-memory\n"
+           "  --ads-fail            the local advert services fail every load\n"
            "  --help                this text\n";
 }
 
@@ -61,6 +86,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (a == "--headless") o.headless = true;
         else if (a == "--touch") o.touch = true;
         else if (a == "--gles") o.gles = true;
+        else if (a == "--ads-fail") o.adsFail = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--scene") o.scene = value();
         else if (a == "--frames") {
@@ -75,7 +101,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--windowed") o.fullscreen = false;
         else if (a == "--size") Size(value(), o);
+        else if (a == "--app-events") AppEvents(value(), o);
         else if (a == "--input") o.inputFile = value();
+        else if (a == "--record") o.recordFile = value();
         else if (a == "--trace") o.trace = value();
         else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--at-frame") {

@@ -3,7 +3,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/core/Subsystem.h"
 
 namespace app {
 
@@ -23,13 +26,17 @@ struct Options {
     std::string dataDir;
     std::string contentDir;  // empty: found beside the executable (see the README)
     std::string inputFile;
+    std::string recordFile;  // --record: where the run's input is written as a script
     std::string trace;
     std::string screenshot;
     long atFrame = -1;
     bool touch = false;
     bool gles = false;
+    bool adsFail = false;  // the local advert services fail every load
     std::optional<bool> fullscreen;  // unset: as the settings store remembers it
     std::optional<int> width, height;
+    // --app-events: a phone's lifecycle events, each sent before its frame.
+    std::vector<std::pair<long, engine::core::AppLifecycle>> appEvents;
     bool help = false;
 };
 

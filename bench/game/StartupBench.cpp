@@ -3,7 +3,11 @@
 //   WindowedStartToSplash  a new world with every subsystem and its window, the Splash
 //                          scene loaded and its first frame drawn and shown (goal 0.4 s);
 //   SceneToFirstFrame/N    from asking for map N (as a menu does) to the end of its first
-//                          drawn frame, the scene's meshes and textures included (goal 100 ms).
+//                          drawn frame, the scene's meshes and textures included (goal 100 ms);
+//   ColdStartToMenu/W      a new world (W = 0 headless, 1 in a window) through the splash to
+//                          the main menu's first frame, when its buttons answer: everything
+//                          a player waits for except the splash's three seconds of logo
+//                          (goal 1 s).
 // Each iteration is timed by hand; the reported time is the wall time of that span.
 #include <benchmark/benchmark.h>
 
@@ -26,8 +30,8 @@ std::filesystem::path DataDir() {
 
 struct Game {
     std::unique_ptr<core::World> world;
-    Game() {
-        world = std::make_unique<core::World>(core::WorldConfig{.contentDir = core::DefaultContentDir(), .headless = false});
+    explicit Game(bool windowed = true) {
+        world = std::make_unique<core::World>(core::WorldConfig{.contentDir = core::DefaultContentDir(), .headless = !windowed});
         world->log().SetEcho(false);
         setup::EngineOptions options;
         options.dataDir = DataDir();
@@ -84,6 +88,34 @@ void SceneToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(DataDir());
 }
 BENCHMARK(SceneToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->DenseRange(1, 3)->Iterations(5);
+
+void ColdStartToMenu(benchmark::State& state) {
+    double splash = 0, menu = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Game game(state.range(0) != 0);
+        core::World& world = *game.world;
+        world.scenes().LoadNow("Splash");
+        world.Step(1 / 60.0f);
+        const auto splashShown = Clock::now();
+        // What the splash does once its logo has had its time.
+        world.scenes().LoadScene(1);
+        world.Step(1 / 60.0f);
+        world.Step(1 / 60.0f);
+        state.SetIterationTime(Seconds(start));
+        splash += std::chrono::duration<double, std::milli>(splashShown - start).count();
+        menu += std::chrono::duration<double, std::milli>(Clock::now() - splashShown).count();
+        if (world.scenes().activeSceneName() != "MainMenu") state.SkipWithError("the main menu did not open");
+        state.PauseTiming();
+        game.world.reset();
+        std::filesystem::remove_all(DataDir());
+        state.ResumeTiming();
+    }
+    // Where the time goes: to the splash's first frame, then on to the menu's.
+    state.counters["splash_ms"] = benchmark::Counter(splash, benchmark::Counter::kAvgIterations);
+    state.counters["menu_ms"] = benchmark::Counter(menu, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(ColdStartToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->DenseRange(0, 1)->Iterations(5);
 
 // For comparison: a later frame of the same map.
 void MapLaterFrame(benchmark::State& state) {

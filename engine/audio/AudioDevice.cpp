@@ -43,6 +43,10 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Kind kind, int rate, std::string*
     } else {
         d->device_ = alcOpenDevice(nullptr);
         if (!d->device_) return fail("alcOpenDevice found no output device");
+        if (alcIsExtensionPresent(d->device_, "ALC_SOFT_pause_device")) {
+            d->pause_ = AlcProc<LPALCDEVICEPAUSESOFT>(d->device_, "alcDevicePauseSOFT");
+            d->resume_ = AlcProc<LPALCDEVICERESUMESOFT>(d->device_, "alcDeviceResumeSOFT");
+        }
     }
     attrs[n] = 0;
 
@@ -91,6 +95,12 @@ void AudioDevice::Render(float* out, int frames) const {
     if (kind_ != Kind::Loopback || frames <= 0) return;
     Bind();
     renderSamples_(device_, out, frames);
+}
+
+void AudioDevice::Hold(bool held) const {
+    if (!pause_ || !resume_) return;
+    if (held) pause_(device_);
+    else resume_(device_);
 }
 
 }  // namespace engine::audio

@@ -34,6 +34,9 @@ public:
     void Bind() const;
     // Loopback only: mixes `frames` interleaved stereo float frames.
     void Render(float* out, int frames) const;
+    // An output device stops mixing (and playback stands still) while held; a loopback
+    // one mixes only when asked anyway.
+    void Hold(bool held) const;
 
     bool hasEfx() const { return efx_; }
     bool hasSpatialize() const { return spatialize_; }
@@ -60,6 +63,8 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
+    LPALCDEVICEPAUSESOFT pause_ = nullptr;
+    LPALCDEVICERESUMESOFT resume_ = nullptr;
     bool efx_ = false;
     bool spatialize_ = false;
 };

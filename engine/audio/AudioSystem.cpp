@@ -87,6 +87,7 @@ struct AudioSystem::Impl {
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
     std::vector<core::Ref<AudioListener>> listeners;
     float listenerVolume = 1;
+    bool away = false;  // the app is in the background
     std::uint64_t nextOrder = 1;
 
     // EFX objects (0 without EFX).
@@ -149,6 +150,8 @@ struct AudioSystem::Impl {
         buffers[clip.get()] = {clip, id};
         return id;
     }
+
+    void ApplyListenerGain() const { alListenerf(AL_GAIN, away ? 0.0f : listenerVolume); }
 
     void SweepBuffers() {
         for (auto it = buffers.begin(); it != buffers.end();) {
@@ -354,7 +357,7 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::SetListenerVolume(float volume) {
     impl_->listenerVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (impl_->Bind()) alListenerf(AL_GAIN, impl_->listenerVolume);
+    if (impl_->Bind()) impl_->ApplyListenerGain();
 }
 
 float AudioSystem::listenerVolume() const { return impl_->listenerVolume; }
@@ -399,10 +402,29 @@ void AudioSystem::OnLateFrame(core::World& world) {
     m.UpdateEffects();
     for (Voice& v : m.voices)
         if (v.active) m.Apply(v);
-    if (m.clocked()) m.AdvanceClocks(std::min(world.time().unscaledDeltaTime, 1.0f));
+    if (m.clocked() && !m.away) m.AdvanceClocks(std::min(world.time().unscaledDeltaTime, 1.0f));
     m.Reap();
     m.SweepBuffers();
 }
+
+void AudioSystem::OnAppLifecycle(core::World& world, core::AppLifecycle what) {
+    Impl& m = *impl_;
+    if (!m.Bind()) return;
+    if (what == core::AppLifecycle::LowMemory) {
+        const auto before = m.buffers.size();
+        // Entries nobody else holds; a missing file's empty entry stays (it is logged once).
+        const auto clips = std::erase_if(m.clips, [](const auto& e) { return e.second && e.second.use_count() == 1; });
+        m.SweepBuffers();
+        world.log().Line("audio: low memory: dropped what nothing holds (clips " + std::to_string(clips) +
+                         ", buffers " + std::to_string(before - m.buffers.size()) + ")");
+        return;
+    }
+    m.away = what == core::AppLifecycle::EnterBackground;
+    m.ApplyListenerGain();
+    m.device->Hold(m.away);
+}
+
+bool AudioSystem::away() const { return impl_->away; }
 
 VoiceId AudioSystem::Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot,
                            float volumeScale, float startTime) {

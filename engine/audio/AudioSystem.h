@@ -77,6 +77,12 @@ public:
     int activeVoiceCount() const;  // voices handed out (playing or paused)
 
     void OnLateFrame(core::World& world) override;
+    // In the background nothing is heard: the listener falls silent, an output device
+    // stops mixing and playback stands still until the game is back. Low memory drops
+    // the clips nobody holds (and their buffers); they load again when asked for.
+    void OnAppLifecycle(core::World& world, core::AppLifecycle what) override;
+    // Between the app going into the background and its return.
+    bool away() const;
 
 private:
     friend class AudioSource;

@@ -523,6 +523,24 @@ void World::ResumeRoutines(bool fixedPhase) {
 
 // ---------------------------------------------------------------- the frame
 
+void World::NotifyAppLifecycle(AppLifecycle what) {
+    switch (what) {
+        case AppLifecycle::EnterBackground:
+            if (appInBackground_) return;
+            appInBackground_ = true;
+            log_.Line("app: entering the background");
+            for (size_t i = subsystems_.size(); i-- > 0;) subsystems_[i]->OnAppLifecycle(*this, what);
+            return;
+        case AppLifecycle::EnterForeground:
+            if (!appInBackground_) return;
+            appInBackground_ = false;
+            log_.Line("app: back in the foreground");
+            break;
+        case AppLifecycle::LowMemory: log_.Line("app: low memory"); break;
+    }
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnAppLifecycle(*this, what);
+}
+
 void World::Step(float realDeltaSeconds) {
     Time& t = time_;
     t.unscaledDeltaTime = realDeltaSeconds;

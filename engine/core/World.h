@@ -128,6 +128,12 @@ public:
     // Set by the game (quit button) or the window; the runner stops after this frame.
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Told by the platform's event pump (tests tell it directly): passes the notice to
+    // every subsystem (see Subsystem::OnAppLifecycle). Going into the background twice,
+    // or coming back without having left, is a no-op.
+    void NotifyAppLifecycle(AppLifecycle what);
+    // Between EnterBackground and EnterForeground.
+    bool appInBackground() const { return appInBackground_; }
 
     // ---- subsystems and services ----
     template <class T, class... Args>
@@ -237,6 +243,7 @@ private:
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::unordered_map<std::type_index, void*> services_;
     bool quitRequested_ = false;
+    bool appInBackground_ = false;
 };
 
 }  // namespace engine::core

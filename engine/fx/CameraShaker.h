@@ -43,6 +43,7 @@ public:
                            common::Vec3 rotInfluence);
 
     size_t shakeCount() const { return shakes_.size(); }
+    const std::vector<std::shared_ptr<Shake>>& shakes() const { return shakes_; }
     common::Vec3 restPosition() const;
     common::Quat restRotation() const;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/Assert.h"
@@ -51,14 +52,31 @@ KeyCode FromScancode(SDL_Scancode s) {
     }
 }
 
-std::optional<VirtualButton> FromPadButton(Uint8 b) {
+PadButton FromPadButton(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return VirtualButton::Jump;
-        case SDL_CONTROLLER_BUTTON_B: return VirtualButton::Crouch;
-        case SDL_CONTROLLER_BUTTON_X: return VirtualButton::Pickup;
-        case SDL_CONTROLLER_BUTTON_Y: return VirtualButton::Drop;
-        case SDL_CONTROLLER_BUTTON_START: return VirtualButton::Cancel;
-        default: return std::nullopt;
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return PadButton::None;
+    }
+}
+
+GyroFrame PhoneFrame() {
+    switch (SDL_GetDisplayOrientation(0)) {
+        case SDL_ORIENTATION_LANDSCAPE: return GyroFrame::Landscape;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return GyroFrame::LandscapeFlipped;
+        default: return GyroFrame::Portrait;
     }
 }
 
@@ -74,20 +92,53 @@ struct Input::Devices {
     struct Pad {
         SDL_GameController* controller;
         SDL_JoystickID id;
-        std::array<bool, kButtonCount> held{};
+        bool gyro = false;  // its gyroscope is switched on
+        std::array<bool, kPadButtonCount> held{};
     };
     bool controllersStarted = false;
     bool controllerFailureLogged = false;
+    bool sensorsStarted = false;
     bool relativeFailureLogged = false;
     bool relativeApplied = false;
     bool hiddenApplied = false;
     std::vector<Pad> pads;
+    std::optional<SDL_JoystickID> padInUse;  // the pad that gave the last input
+    SDL_Sensor* phoneGyro = nullptr;
 
     ~Devices() {
-        // After SDL_Quit the controllers are already gone.
+        // After SDL_Quit the devices are already gone.
+        if (sensorsStarted && SDL_WasInit(SDL_INIT_SENSOR)) {
+            if (phoneGyro) SDL_SensorClose(phoneGyro);
+            SDL_QuitSubSystem(SDL_INIT_SENSOR);
+        }
         if (!controllersStarted || !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
         for (auto& p : pads) SDL_GameControllerClose(p.controller);
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+
+    // A phone's own gyroscope, looked for once.
+    void StartSensors() {
+        if (sensorsStarted || SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+        sensorsStarted = true;
+        for (int i = 0; i < SDL_NumSensors() && !phoneGyro; ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_GYRO) phoneGyro = SDL_SensorOpen(i);
+    }
+
+    bool gyroPresent() const {
+        return phoneGyro || std::any_of(pads.begin(), pads.end(), [](const Pad& p) { return p.gyro; });
+    }
+
+    std::optional<GyroSample> ReadGyro() const {
+        float v[3] = {0, 0, 0};
+        // The pad in the player's hands first, then any pad, then the phone.
+        for (const Pad& p : pads)
+            if (p.gyro && padInUse == p.id && SDL_GameControllerGetSensorData(p.controller, SDL_SENSOR_GYRO, v, 3) == 0)
+                return GyroSample{{v[0], v[1], v[2]}, GyroFrame::Controller};
+        for (const Pad& p : pads)
+            if (p.gyro && SDL_GameControllerGetSensorData(p.controller, SDL_SENSOR_GYRO, v, 3) == 0)
+                return GyroSample{{v[0], v[1], v[2]}, GyroFrame::Controller};
+        if (phoneGyro && SDL_SensorGetData(phoneGyro, v, 3) == 0) return GyroSample{{v[0], v[1], v[2]}, PhoneFrame()};
+        return std::nullopt;
     }
 
     static float Stick(SDL_GameController* c, SDL_GameControllerAxis a) {
@@ -102,9 +153,10 @@ Input::Input(core::World& world, InputOptions options)
       screen_(options.headlessScreenSize),
       dpi_(options.headlessDpi) {
 #ifdef __ANDROID__
-    lastKind_ = InputKind::Touch;
+    defaultKind_ = InputKind::Touch;
 #endif
-    if (options_.emulateTouchFromMouse) lastKind_ = InputKind::Touch;
+    if (options_.emulateTouchFromMouse) defaultKind_ = InputKind::Touch;
+    lastKind_ = defaultKind_;
     touch_.Layout(screen_, dpi_);
     // The project lists the rig's names for the scenes; a name the rig lacks is a content fault.
     for (const auto& a : world.project().axes)
@@ -154,6 +206,33 @@ void Input::SetCursorVisible(bool visible) { cursorVisible_ = visible; }
 
 bool Input::touchControlsVisible() const {
     return touch_.mode() != TouchControls::Mode::Hidden && lastKind_ == InputKind::Touch;
+}
+
+std::optional<Input::Captured> Input::TakeCapture() {
+    auto c = std::exchange(captured_, std::nullopt);
+    if (c) capture_.reset();
+    return c;
+}
+
+bool Input::CaptureKey(KeyControl c) {
+    if (capture_ != CaptureDevice::KeyboardMouse) return false;
+    if (!captured_) captured_ = Captured{.key = c};
+    return true;
+}
+
+bool Input::CapturePad(PadButton b) {
+    if (capture_ != CaptureDevice::Gamepad) return false;
+    if (!captured_) captured_ = Captured{.key = {}, .pad = b};
+    return true;
+}
+
+int Input::padCount() const { return static_cast<int>(devices_->pads.size()); }
+
+bool Input::gyroAvailable() const { return gyroSource_ ? gyroSource_->present() : devices_->gyroPresent(); }
+
+std::optional<GyroSample> Input::ReadGyro() {
+    if (gyroSource_) return gyroSource_->present() ? gyroSource_->Read() : std::nullopt;
+    return devices_->ReadGyro();
 }
 
 void Input::SetScreen(Vec2 sizePixels, float dpi) {
@@ -218,6 +297,7 @@ void Input::PollDevices(core::World& world) {
             world.log().Line(std::string("input: no gamepad support: ") + SDL_GetError());
             d.controllerFailureLogged = true;
         }
+        d.StartSensors();
     }
     // A locked cursor is SDL's relative mode, except when the mouse plays a finger.
     const bool relative = cursorLocked_ && !options_.emulateTouchFromMouse;
@@ -234,10 +314,16 @@ void Input::PollDevices(core::World& world) {
         d.hiddenApplied = hidden;
     }
 
-    auto padButtonsChanged = [&](size_t b) {
-        bool any = false;
-        for (auto& p : d.pads) any = any || p.held[b];
-        padButton_[b].Set(any);
+    // A pad's button (or trigger) went down or up.
+    auto padButton = [&](SDL_JoystickID which, PadButton b, bool down) {
+        if (b == PadButton::None) return;
+        lastKind_ = InputKind::Gamepad;
+        d.padInUse = which;
+        // A captured press is the pad's (so a held trigger does not fire later) but not the rig's.
+        for (auto& p : d.pads)
+            if (p.id == which) p.held[static_cast<size_t>(b)] = down;
+        if (down && CapturePad(b)) return;
+        PadButtonChanged(b);
     };
     auto point = [&](float x, float y) { return Vec2{x * pointScale, y * pointScale}; };
 
@@ -250,20 +336,20 @@ void Input::PollDevices(core::World& world) {
             case SDL_WINDOWEVENT:
                 if (display && e.window.windowID == display->windowId()) WindowEvent(*display, e.window.event);
                 break;
-            // A phone's surface goes with the app into the background and comes back new.
+            // A phone's app lifecycle: acted on as early as the platform tells it (the world
+            // ignores the second of the pair into the background).
             case SDL_APP_WILLENTERBACKGROUND:
-                if (display) display->Notify(render::WindowChange::SurfaceLost);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                if (display) display->Notify(render::WindowChange::SurfaceRestored);
-                break;
+            case SDL_APP_DIDENTERBACKGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterBackground); break;
+            case SDL_APP_DIDENTERFOREGROUND: world.NotifyAppLifecycle(core::AppLifecycle::EnterForeground); break;
+            case SDL_APP_LOWMEMORY: world.NotifyAppLifecycle(core::AppLifecycle::LowMemory); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
                 const KeyCode k = FromScancode(e.key.keysym.scancode);
                 if (k == KeyCode::None) break;
-                keyLevel_[static_cast<size_t>(k)].Set(e.type == SDL_KEYDOWN);
                 lastKind_ = InputKind::KeyboardMouse;
+                if (e.type == SDL_KEYDOWN && CaptureKey(KeyControl::Key(k))) break;
+                keyLevel_[static_cast<size_t>(k)].Set(e.type == SDL_KEYDOWN);
                 break;
             }
             case SDL_MOUSEMOTION: {
@@ -306,8 +392,17 @@ void Input::PollDevices(core::World& world) {
                     if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                         const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
                         const bool known = std::any_of(d.pads.begin(), d.pads.end(), [&](auto& p) { return p.id == id; });
-                        if (known) SDL_GameControllerClose(c);
-                        else d.pads.push_back({c, id, {}});
+                        if (known) {
+                            SDL_GameControllerClose(c);
+                        } else {
+                            const bool gyro = SDL_GameControllerHasSensor(c, SDL_SENSOR_GYRO) &&
+                                              SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_GYRO, SDL_TRUE) == 0;
+                            d.pads.push_back({c, id, gyro, {}});
+                            // Buttons already held when it arrives count at once.
+                            for (int b = 0; b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++b)
+                                if (SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b)))
+                                    padButton(id, FromPadButton(static_cast<Uint8>(b)), true);
+                        }
                     }
                 }
                 break;
@@ -316,29 +411,40 @@ void Input::PollDevices(core::World& world) {
                 if (it != d.pads.end()) {
                     SDL_GameControllerClose(it->controller);
                     d.pads.erase(it);
-                    for (size_t b = 0; b < kButtonCount; ++b) padButtonsChanged(b);
+                    for (int b = 0; b < kPadButtonCount; ++b) PadButtonChanged(static_cast<PadButton>(b));
+                    // The player's pad went away in the middle of whatever they were doing
+                    // (the last pad that gave input, even if a stray mouse move came since).
+                    if (d.padInUse == e.cdevice.which) {
+                        d.padInUse.reset();
+                        if (lastKind_ == InputKind::Gamepad) lastKind_ = defaultKind_;
+                        padDisconnected_.Raise();
+                    }
                 }
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: {
-                lastKind_ = InputKind::Gamepad;
-                const auto vb = FromPadButton(e.cbutton.button);
-                if (!vb) break;
-                for (auto& p : d.pads)
-                    if (p.id == e.cbutton.which) p.held[static_cast<size_t>(*vb)] = e.type == SDL_CONTROLLERBUTTONDOWN;
-                padButtonsChanged(static_cast<size_t>(*vb));
+            case SDL_CONTROLLERBUTTONUP:
+                padButton(e.cbutton.which, FromPadButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
-            }
             case SDL_CONTROLLERAXISMOTION: {
                 const float v = e.caxis.value / 32767.0f;
-                if (std::abs(v) > options_.stickDeadZone) lastKind_ = InputKind::Gamepad;
-                if (e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) break;
-                // Some hysteresis so a trigger resting near the threshold does not chatter.
-                const size_t fire = static_cast<size_t>(VirtualButton::Fire1);
-                for (auto& p : d.pads)
-                    if (p.id == e.caxis.which) p.held[fire] = p.held[fire] ? v > 0.4f : v > 0.5f;
-                padButtonsChanged(fire);
+                const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+                if (!left && e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                    if (std::abs(v) > options_.stickDeadZone) {
+                        lastKind_ = InputKind::Gamepad;
+                        d.padInUse = e.caxis.which;
+                    }
+                    break;
+                }
+                // A trigger is a button past half its travel, with some hysteresis so
+                // one resting near the threshold does not chatter.
+                const PadButton trigger = left ? PadButton::LeftTrigger : PadButton::RightTrigger;
+                for (auto& p : d.pads) {
+                    if (p.id != e.caxis.which) continue;
+                    const bool was = p.held[static_cast<size_t>(trigger)];
+                    const bool now = was ? v > 0.4f : v > 0.5f;
+                    if (now != was) padButton(p.id, trigger, now);
+                }
                 break;
             }
             default:
@@ -358,13 +464,20 @@ void Input::PollDevices(core::World& world) {
     for (auto& p : d.pads) {
         SDL_GameController* c = p.controller;
         // SDL's stick y grows downwards; ours grows upwards (forward, look up).
-        padMove_ += deadZone({Devices::Stick(c, SDL_CONTROLLER_AXIS_LEFTX), -Devices::Stick(c, SDL_CONTROLLER_AXIS_LEFTY)});
-        padLook_ += deadZone({Devices::Stick(c, SDL_CONTROLLER_AXIS_RIGHTX), -Devices::Stick(c, SDL_CONTROLLER_AXIS_RIGHTY)});
-        padMove_.x += SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) -
-                      SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-        padMove_.y += SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) -
-                      SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        const Vec2 move = deadZone({Devices::Stick(c, SDL_CONTROLLER_AXIS_LEFTX), -Devices::Stick(c, SDL_CONTROLLER_AXIS_LEFTY)});
+        const Vec2 look = deadZone({Devices::Stick(c, SDL_CONTROLLER_AXIS_RIGHTX), -Devices::Stick(c, SDL_CONTROLLER_AXIS_RIGHTY)});
+        // A stick already pushed when the pad arrives sends no motion, but it is in use.
+        if (move.sqrMagnitude() > 0 || look.sqrMagnitude() > 0) d.padInUse = p.id;
+        padMove_ += move;
+        padLook_ += look;
     }
+}
+
+void Input::PadButtonChanged(PadButton b) {
+    const auto i = static_cast<size_t>(b);
+    bool any = false;
+    for (const auto& p : devices_->pads) any = any || p.held[i];
+    padButton_[i].Set(any);
 }
 
 void Input::WindowEvent(render::Display& display, std::uint8_t event) {
@@ -389,6 +502,7 @@ void Input::WindowEvent(render::Display& display, std::uint8_t event) {
 
 void Input::MouseButton(int index, bool down, Vec2 pos) {
     mousePosition_ = pos;
+    if (down && CaptureKey(KeyControl::Mouse(index))) return;
     mouseLevel_[index].Set(down);
     if (options_.emulateTouchFromMouse) {
         lastKind_ = InputKind::Touch;
@@ -413,6 +527,7 @@ void Input::MouseButton(int index, bool down, Vec2 pos) {
 bool Input::PointerDown(int id, Vec2 pos, bool isFinger) {
     if (auto* sink = world_.Get<PointerSink>(); sink && sink->PointerDown(id, pos)) {
         uiPointers_.insert(id);
+        RecordPointer(InputScriptWriter::Touch::Down, id, pos);
         return true;
     }
     if (isFinger) touch_.Press(id, pos);
@@ -421,6 +536,7 @@ bool Input::PointerDown(int id, Vec2 pos, bool isFinger) {
 
 void Input::PointerMove(int id, Vec2 pos) {
     if (uiPointers_.contains(id)) {
+        RecordPointer(InputScriptWriter::Touch::Move, id, pos);
         if (auto* sink = world_.Get<PointerSink>()) sink->PointerMove(id, pos);
     } else {
         touch_.Move(id, pos);
@@ -429,6 +545,7 @@ void Input::PointerMove(int id, Vec2 pos) {
 
 void Input::PointerUp(int id, Vec2 pos) {
     if (uiPointers_.erase(id)) {
+        RecordPointer(InputScriptWriter::Touch::Up, id, pos);
         if (auto* sink = world_.Get<PointerSink>()) sink->PointerUp(id, pos);
     } else {
         touch_.Release(id);
@@ -444,9 +561,13 @@ void Input::ApplyScript(core::World& world) {
             case Kind::ButtonDown:
             case Kind::ButtonUp: scriptButton_[a.index].Set(a.kind == Kind::ButtonDown); break;
             case Kind::KeyDown:
-            case Kind::KeyUp: scriptKey_[a.index].Set(a.kind == Kind::KeyDown); break;
+                if (!CaptureKey(KeyControl::Key(static_cast<KeyCode>(a.index)))) scriptKey_[a.index].Set(true);
+                break;
+            case Kind::KeyUp: scriptKey_[a.index].Set(false); break;
             case Kind::MouseDown:
-            case Kind::MouseUp: scriptMouse_[a.index].Set(a.kind == Kind::MouseDown); break;
+                if (!CaptureKey(KeyControl::Mouse(a.index))) scriptMouse_[a.index].Set(true);
+                break;
+            case Kind::MouseUp: scriptMouse_[a.index].Set(false); break;
             case Kind::Axis:
                 scriptAxis_[a.index] = a.x == 0 ? std::nullopt : std::optional<float>(a.x);
                 break;
@@ -469,41 +590,83 @@ void Input::ApplyScript(core::World& world) {
     }
 }
 
+void Input::UseButtonDown(VirtualButton b) {
+    buttons_[static_cast<size_t>(b)].down = false;
+    for (int i = 0; i < kActionCount; ++i) {
+        const auto a = static_cast<Action>(i);
+        if (ButtonOf(a) != b) continue;
+        for (int slot = 0; slot < Bindings::kKeySlots; ++slot) {
+            const KeyControl c = bindings_.key(a, slot);
+            if (c.key != KeyCode::None) keys_[static_cast<size_t>(c.key)].down = false;
+            if (c.mouse >= 0 && c.mouse < 3) mouse_[static_cast<size_t>(c.mouse)].down = false;
+        }
+    }
+}
+
 bool Input::KeyNow(KeyCode k) const { return keys_[static_cast<size_t>(k)].held; }
+
+bool Input::ControlNow(KeyControl c) const {
+    // The left button fires only for presses that did not land on the UI.
+    if (c.mouse == 0) return mouseFire_.now() || scriptMouse_[0].now();
+    if (c.mouse > 0) return c.mouse < 3 && mouse_[static_cast<size_t>(c.mouse)].held;
+    return c.key != KeyCode::None && KeyNow(c.key);
+}
+
+bool Input::ActionNow(Action a) const {
+    for (int slot = 0; slot < Bindings::kKeySlots; ++slot)
+        if (ControlNow(bindings_.key(a, slot))) return true;
+    const PadButton pad = bindings_.pad(a);
+    return pad != PadButton::None && padButton_[static_cast<size_t>(pad)].now();
+}
+
+// ---- recording ----------------------------------------------------------------
+
+// The frame's state as the game reads it. The touch controls are in the buttons and axes
+// already; pointers the UI took are recorded as they happen.
+InputFrame Input::FrameState() const {
+    InputFrame f;
+    for (size_t k = 0; k < keys_.size(); ++k) f.keys[k] = keys_[k].held;
+    // A left press on the UI, or one playing a finger, fires nothing: it is not recorded
+    // as a mouse button, which a script turns into Fire1.
+    f.mouse = {mouse_[0].held && (mouseFire_.now() || scriptMouse_[0].now()), mouse_[1].held, mouse_[2].held};
+    for (size_t b = 0; b < buttons_.size(); ++b) f.buttons[b] = buttons_[b].held;
+    f.axes = axisRaw_;
+    return f;
+}
+
+void Input::RecordPointer(InputScriptWriter::Touch phase, int id, Vec2 pos) const {
+    for (InputScriptWriter* w : recorders_) w->Pointer(frame_, phase, id, pos);
+}
 
 void Input::ComputeFrameState(float unscaledDt) {
     for (size_t k = 0; k < keys_.size(); ++k) keys_[k].Update(keyLevel_[k].now() || scriptKey_[k].now());
     for (size_t i = 0; i < 3; ++i) mouse_[i].Update(mouseLevel_[i].now() || scriptMouse_[i].now());
 
-    auto key = [&](KeyCode k) { return KeyNow(k); };
-    for (int i = 0; i < kButtonCount; ++i) {
-        bool keyboard = false;
-        switch (static_cast<VirtualButton>(i)) {
-            case VirtualButton::Jump: keyboard = key(KeyCode::Space); break;
-            case VirtualButton::Crouch: keyboard = key(KeyCode::LeftControl) || key(KeyCode::C); break;
-            case VirtualButton::Fire1: keyboard = mouseFire_.now() || scriptMouse_[0].now(); break;
-            case VirtualButton::Cancel: keyboard = key(KeyCode::Escape); break;
-            case VirtualButton::Pickup: keyboard = key(KeyCode::E); break;
-            case VirtualButton::Drop: keyboard = key(KeyCode::Q); break;
-            case VirtualButton::Count: break;
-        }
-        const auto b = static_cast<VirtualButton>(i);
-        buttons_[i].Update(keyboard || padButton_[i].now() || touch_.ButtonNow(b) || scriptButton_[i].now());
+    for (int i = 0; i < kActionCount; ++i) {
+        const auto a = static_cast<Action>(i);
+        const auto b = ButtonOf(a);
+        if (!b) continue;
+        const auto bi = static_cast<size_t>(*b);
+        buttons_[bi].Update(ActionNow(a) || touch_.ButtonNow(*b) || scriptButton_[bi].now());
     }
 
-    auto pair = [&](KeyCode plus1, KeyCode plus2, KeyCode minus1, KeyCode minus2) {
-        return static_cast<float>(key(plus1) || key(plus2)) - static_cast<float>(key(minus1) || key(minus2));
+    auto pair = [&](Action plus, Action minus) {
+        return static_cast<float>(ActionNow(plus)) - static_cast<float>(ActionNow(minus));
     };
     const Vec2 stick = touch_.stick();
-    const float h = pair(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow) + padMove_.x + stick.x;
-    const float v = pair(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow) + padMove_.y + stick.y;
+    const float h = pair(Action::MoveRight, Action::MoveLeft) + padMove_.x + stick.x;
+    const float v = pair(Action::MoveForward, Action::MoveBack) + padMove_.y + stick.y;
 
     // Mouse motion looks unless the mouse is a finger or is dragging something on the UI.
     const Vec2 mouse = options_.emulateTouchFromMouse || mouseOnUi_ ? Vec2{} : mouseDelta_ * options_.mouseAxisScale;
     const Vec2 drag = touch_.TakeLookDelta() * (options_.touchLookPerScreenHeight / std::max(1.0f, screen_.y));
-    const Vec2 pad = padLook_ * (options_.gamepadLookSpeed * unscaledDt);
-    const float mx = mouse.x + drag.x + pad.x + scriptLook_.x;
-    const float my = -mouse.y - drag.y + pad.y + scriptLook_.y;
+    const Vec2 pad = padLook_ * (options_.gamepadLookSpeed * look_.stickSensitivity * unscaledDt);
+    Vec2 gyro;
+    if (look_.gyro)
+        if (const auto sample = ReadGyro()) gyro = GyroLookDelta(*sample, unscaledDt, look_.gyroSensitivity);
+    const float flipY = look_.invertY ? -1.0f : 1.0f;
+    const float mx = mouse.x + drag.x + pad.x + gyro.x + scriptLook_.x;
+    const float my = (pad.y - mouse.y) * flipY - drag.y + gyro.y + scriptLook_.y;
 
     const std::array<float, kAxisCount> raw = {std::clamp(h, -1.0f, 1.0f), std::clamp(v, -1.0f, 1.0f), mx, my};
     for (size_t i = 0; i < raw.size(); ++i) axisRaw_[i] = scriptAxis_[i].value_or(raw[i]);
@@ -519,6 +682,8 @@ void Input::ComputeFrameState(float unscaledDt) {
     }
     axisSmooth_[2] = axisRaw_[2];
     axisSmooth_[3] = axisRaw_[3];
+    frameState_ = FrameState();
+    for (InputScriptWriter* w : recorders_) w->Frame(frame_, frameState_);
 
     // The raw levels start the next frame without this frame's quick presses.
     mouseDelta_ = {};
@@ -527,8 +692,8 @@ void Input::ComputeFrameState(float unscaledDt) {
         for (auto& l : *levels) l.NextFrame();
     for (auto* levels : {&mouseLevel_, &scriptMouse_})
         for (auto& l : *levels) l.NextFrame();
-    for (auto* levels : {&padButton_, &scriptButton_})
-        for (auto& l : *levels) l.NextFrame();
+    for (auto& l : padButton_) l.NextFrame();
+    for (auto& l : scriptButton_) l.NextFrame();
     mouseFire_.NextFrame();
     touch_.NextFrame();
 }

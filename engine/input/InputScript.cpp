@@ -106,7 +106,9 @@ private:
             act.x = Number("the X delta");
             act.y = Number("the Y delta");
             // One entry for the whole range: a long range costs no more than a short one.
-            script_.ranges_.push_back({first_, last_, act, line_});
+            // A single frame is a plain entry, found by its frame (recordings hold many).
+            if (isRange_) script_.ranges_.push_back({first_, last_, act, line_});
+            else Add(first_, act);
         } else if (cmd == "key") {
             const std::string_view name = Take("a key name");
             const auto k = KeyCodeFromName(name);
@@ -232,6 +234,100 @@ std::vector<InputScript::Entry> InputScript::At(std::int64_t frame) const {
     }
     std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.line < b.line; });
     return due;
+}
+
+// ---- writing -------------------------------------------------------------------------
+
+namespace {
+
+// The shortest text that reads back as the same float.
+std::string FloatText(float v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+}  // namespace
+
+void InputScriptWriter::Change(Run& run, std::int64_t frame, std::string what) {
+    if (run.what == what) return;
+    if (!run.what.empty()) lines_.push_back(Close(run, frame - 1));
+    run = {frame, std::move(what)};
+}
+
+InputScriptWriter::Line InputScriptWriter::Close(const Run& run, std::int64_t last) {
+    // An axis value on a range falls back to 0 after it; on a single frame it would last.
+    const bool range = last > run.first || run.what.starts_with("axis ");
+    std::string frames = std::to_string(run.first);
+    if (range) return {run.first, frames + "-" + std::to_string(last) + " " + run.what};
+    // A switch held for one frame reads better as the tap it is.
+    std::string what = run.what;
+    if (what.starts_with("hold ")) what.replace(0, 4, "tap");
+    else if (what.ends_with(" hold")) what.replace(what.size() - 4, 4, "tap");
+    return {run.first, frames + " " + what};
+}
+
+void InputScriptWriter::Frame(std::int64_t rigFrame, const InputFrame& state) {
+    const std::int64_t f = rigFrame - origin_;
+    if (f < 0) return;
+    last_ = f;
+    for (size_t k = 1; k < keys_.size(); ++k)  // 0 is KeyCode::None
+        Change(keys_[k], f, state.keys[k] ? "key " + std::string(KeyName(static_cast<KeyCode>(k))) + " hold" : "");
+    for (size_t i = 0; i < mouse_.size(); ++i)
+        Change(mouse_[i], f, state.mouse[i] ? "mouse " + std::to_string(i) + " hold" : "");
+    for (size_t b = 0; b < buttons_.size(); ++b)
+        Change(buttons_[b], f,
+               state.buttons[b] ? "hold " + std::string(ButtonName(static_cast<VirtualButton>(b))) : "");
+    for (size_t a = 0; a < moves_.size(); ++a) {
+        const float v = state.axes[a];
+        Change(moves_[a], f,
+               v != 0 ? "axis " + std::string(AxisName(static_cast<VirtualAxis>(a))) + " " + FloatText(v) : "");
+    }
+    const float lx = state.axes[static_cast<size_t>(VirtualAxis::MouseX)];
+    const float ly = state.axes[static_cast<size_t>(VirtualAxis::MouseY)];
+    Change(look_, f, lx != 0 || ly != 0 ? "look " + FloatText(lx) + " " + FloatText(ly) : "");
+}
+
+void InputScriptWriter::Pointer(std::int64_t rigFrame, Touch phase, int pointerId, common::Vec2 p) {
+    const std::int64_t f = rigFrame - origin_;
+    if (f < 0) return;
+    auto it = fingers_.find(pointerId);
+    if (phase == Touch::Down) {
+        if (it != fingers_.end()) return;
+        // The lowest finger not in use; with all of them down the pointer goes unwritten.
+        int finger = 0;
+        while (finger <= InputScript::kMaxFinger &&
+               std::any_of(fingers_.begin(), fingers_.end(), [&](auto& e) { return e.second == finger; }))
+            ++finger;
+        if (finger > InputScript::kMaxFinger) return;
+        it = fingers_.emplace(pointerId, finger).first;
+    } else if (it == fingers_.end()) {
+        return;
+    }
+    const char* what = phase == Touch::Down ? "down" : phase == Touch::Move ? "move" : "up";
+    lines_.push_back({f, std::to_string(f) + " touch " + what + " " + FloatText(p.x) + " " + FloatText(p.y) + " " +
+                             std::to_string(it->second)});
+    if (phase == Touch::Up) fingers_.erase(it);
+}
+
+std::string InputScriptWriter::Text(std::string_view header, bool quit) const {
+    std::vector<Line> lines = lines_;
+    auto open = [&](const Run& r) {
+        if (!r.what.empty()) lines.push_back(Close(r, last_));
+    };
+    for (const auto& r : keys_) open(r);
+    for (const auto& r : mouse_) open(r);
+    for (const auto& r : buttons_) open(r);
+    for (const auto& r : moves_) open(r);
+    open(look_);
+    // By first frame; lines of one frame keep the order they happened in, which keeps a
+    // touch's down before its up and an axis range's end before the next one's start.
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.first < b.first; });
+    std::string out(header);
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    for (const auto& l : lines) out += l.text + '\n';
+    if (quit && last_ >= 0) out += std::to_string(last_) + " quit\n";
+    return out;
 }
 
 }  // namespace engine::input

@@ -1,9 +1,16 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/Vec2.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/VirtualInput.h"
 
 namespace engine::input {
 
@@ -36,8 +43,8 @@ namespace engine::input {
 //   N quit                  asks the world to quit after frame N
 //
 // BUTTON: Jump, Crouch, Fire1, Cancel, Pickup, Drop. AXIS: Horizontal, Vertical,
-// Mouse X, Mouse Y. Scripted keys and mouse buttons act like the device ones (E also
-// presses Pickup). Scripted buttons combine with devices (either holds the button); a
+// Mouse X, Mouse Y. Scripted keys and mouse buttons act like the device ones (they press
+// what the bindings give them: E presses Pickup by default). Scripted buttons combine with devices (either holds the button); a
 // scripted axis value overrides the devices while it is not 0; touches go through the
 // UI and the touch controls like real fingers.
 //
@@ -80,6 +87,66 @@ private:
     friend class ScriptParser;
     std::vector<Entry> entries_;  // single frames, sorted by frame, stable
     std::vector<Entry> ranges_;   // looks over a range, sorted by first frame, stable
+};
+
+// What the input rig read on one frame, in the terms the game reads it: held keys and
+// buttons, and the raw axis values ("Mouse X"/"Mouse Y" being that frame's look).
+struct InputFrame {
+    std::array<bool, static_cast<size_t>(KeyCode::Count)> keys{};
+    std::array<bool, 3> mouse{};  // the mouse buttons that count as game input
+    std::array<bool, kButtonCount> buttons{};
+    std::array<float, kAxisCount> axes{};
+};
+
+// Writes what the rig read, frame by frame, as an input script that feeds the same
+// state back: a run of frames where a value holds becomes one range line ("A-B hold
+// Jump", "A-B axis Horizontal 1", "A-B look 0.5 0"), and pointers the UI took become
+// touches (fingers 0..kMaxFinger, given out in the order pointers land).
+//
+// Axis values of 0 are written as nothing; with keys held that push the same axis the
+// other way (A and D together, a key against a pad stick) the replay reads the keys.
+class InputScriptWriter {
+public:
+    enum class Touch { Down, Move, Up };
+
+    // `origin` is the rig frame written as frame 0.
+    explicit InputScriptWriter(std::int64_t origin = 0) : origin_(origin) {}
+
+    // Frames are given once each, in order.
+    void Frame(std::int64_t frame, const InputFrame& state);
+    // A UI pointer (any id) on `frame`, in the order they happen within it.
+    void Pointer(std::int64_t frame, Touch phase, int pointerId, common::Vec2 position);
+
+    // The script so far, headed by `header` (comment lines), open runs ending at the last
+    // frame given; with `quit`, it ends with a quit on that frame.
+    std::string Text(std::string_view header = {}, bool quit = false) const;
+    // The last frame given, in the script's numbering (-1 before the first).
+    std::int64_t lastFrame() const { return last_; }
+
+private:
+    struct Line {
+        std::int64_t first;
+        std::string text;
+    };
+    // A value holding since `first`: the command written after its frames ("hold Jump",
+    // "axis Vertical 1"), or "" while nothing holds.
+    struct Run {
+        std::int64_t first = 0;
+        std::string what;
+    };
+    // The run goes on when `what` is unchanged, else it is written out and `what` starts.
+    void Change(Run& run, std::int64_t frame, std::string what);
+    static Line Close(const Run& run, std::int64_t last);
+
+    std::int64_t origin_;
+    std::int64_t last_ = -1;
+    std::vector<Line> lines_;
+    std::array<Run, static_cast<size_t>(KeyCode::Count)> keys_{};
+    std::array<Run, 3> mouse_{};
+    std::array<Run, kButtonCount> buttons_{};
+    std::array<Run, 2> moves_{};  // Horizontal, Vertical
+    Run look_{};
+    std::map<int, int> fingers_;  // pointer id -> finger
 };
 
 }  // namespace engine::input

@@ -54,8 +54,9 @@ public:
     Navigation& operator=(const Navigation&) = delete;
 
     const NavMeshSettings& settings() const;
-    // Rebuilds from the world's static colliders now (scene load does it; tests and tools
-    // that build levels in code call it). Agents are placed again on the new mesh.
+    // Rebuilds from the world's active static colliders now (scene load does it; a level
+    // that switches its geometry on, and tests and tools that build levels in code, call
+    // it). Agents are placed again on the new mesh.
     void Build();
     bool hasMesh() const;
     const NavMeshInfo& info() const;

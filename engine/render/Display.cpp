@@ -9,7 +9,7 @@ namespace {
 constexpr int kHeadlessWidth = 1280, kHeadlessHeight = 720;
 }
 
-Display::Display(core::World& world, RendererSettings settings) {
+Display::Display(core::World& world, RendererSettings settings) : world_(world) {
     if (settings.headless || world.config().headless) return;
     window_ = std::make_unique<Window>(settings);
 }
@@ -55,12 +55,49 @@ void Display::Notify(WindowChange change) {
         case WindowChange::FocusGained: focused_ = true; break;
         case WindowChange::Minimised: minimised_ = true; break;
         case WindowChange::Restored: minimised_ = false; break;
-        case WindowChange::SurfaceLost: surface_ = false; break;
-        case WindowChange::SurfaceRestored: surface_ = true; break;
         case WindowChange::Resized: break;
     }
-    if (change == WindowChange::Resized || change == WindowChange::SurfaceRestored) resized_.Raise();
+    if (change == WindowChange::Resized) resized_.Raise();
     if (inBackground() != wasBackground) backgroundChanged_.Raise();
+}
+
+bool Display::surfaceReady() const { return surface_ && window_ && window_->hasContext(); }
+
+void Display::SendAppEvent(core::AppLifecycle what) {
+    if (window_) Window::PushAppEvent(what);
+    else world_.NotifyAppLifecycle(what);
+}
+
+void Display::OnAppLifecycle(core::World& world, core::AppLifecycle what) {
+    if (what == core::AppLifecycle::LowMemory) return;
+    const bool wasBackground = inBackground();
+    surface_ = what == core::AppLifecycle::EnterForeground;
+    if (window_ && !surface_) {
+        contextWanted_ = false;
+        window_->ReleaseContext();
+        world.log().Line("display: GL context released in the background");
+    }
+    if (window_ && surface_) {
+        contextWanted_ = true;
+        RemakeContext(world);
+    }
+    if (surface_) resized_.Raise();
+    if (inBackground() != wasBackground) backgroundChanged_.Raise();
+}
+
+void Display::OnFrameStart(core::World& world) {
+    if (contextWanted_) RemakeContext(world);
+}
+
+void Display::RemakeContext(core::World& world) {
+    if (const std::string why = window_->MakeContext(); !why.empty()) {
+        if (!contextFailureLogged_) world.log().Line("display: " + why + "; trying again each frame");
+        contextFailureLogged_ = true;
+        return;
+    }
+    contextWanted_ = false;
+    contextFailureLogged_ = false;
+    world.log().Line("display: new GL context");
 }
 
 }  // namespace engine::render

@@ -43,10 +43,6 @@ enum class WindowChange {
     Minimised,
     Restored,
     Resized,
-    // A phone takes the drawing surface away while the game is in the background and
-    // hands out a new one when it returns.
-    SurfaceLost,
-    SurfaceRestored,
 };
 
 // The one owner of the game's window and its GL context; the renderer draws into it,
@@ -86,22 +82,38 @@ public:
     bool focused() const { return focused_; }
     bool minimised() const { return minimised_; }
     bool inBackground() const { return !focused_ || minimised_ || !surface_; }
-    // False between SurfaceLost and SurfaceRestored: nothing may be drawn.
-    bool surfaceReady() const { return surface_ && window_ != nullptr; }
+    // A window with a current GL context: false while a phone has the game in the
+    // background (the context is let go then), and until a new context could be made.
+    bool surfaceReady() const;
 
     // Told by the event pump; headless tests tell it directly.
     void Notify(WindowChange change);
-    // Raised once when the game goes into the background (focus lost, minimised or the
-    // surface taken) and once when it is back; read inBackground() in the handler.
+    // Puts the events a phone's platform sends for `what` into the event queue; the
+    // event pump hands them to the world at the next frame start. With no window the
+    // world is told at once. For tests and the --app-events hook.
+    void SendAppEvent(core::AppLifecycle what);
+    // Raised once when the game goes into the background (focus lost, minimised or a
+    // phone's app lifecycle) and once when it is back; read inBackground() in the handler.
     core::Event<>& backgroundChanged() { return backgroundChanged_; }
-    // Raised after a resize, a fullscreen switch or a restored surface.
+    // Raised after a resize, a fullscreen switch or a return from the background.
     core::Event<>& resized() { return resized_; }
 
     // For the renderer: the window it draws into (null when headless).
     Window* window() const { return window_.get(); }
 
+    // In the background the context goes (after the subsystems that draw have released
+    // their GL objects); on return a new one is made, and tried again each frame while
+    // the driver refuses.
+    void OnAppLifecycle(core::World& world, core::AppLifecycle what) override;
+    void OnFrameStart(core::World& world) override;
+
 private:
+    void RemakeContext(core::World& world);
+
+    core::World& world_;
     std::unique_ptr<Window> window_;
+    bool contextWanted_ = false;  // back from the background, still without a context
+    bool contextFailureLogged_ = false;
     bool focused_ = true;
     bool minimised_ = false;
     bool surface_ = true;

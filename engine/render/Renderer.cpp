@@ -125,7 +125,14 @@ void Renderer::Track(PostProcessVolume& c, bool on) { Toggle(impl_->volumes, &c,
 void Renderer::Track(RenderSettings& c, bool on) { Toggle(impl_->renderSettings, &c, on); }
 
 void Renderer::OnRender(core::World& world) {
-    if (!impl_->gpu) return;
+    if (!impl_->window) return;
+    if (!impl_->gpu) {
+        // Back from the background: a new context, empty.
+        if (!impl_->display.surfaceReady()) return;
+        impl_->InitGpu();
+        impl_->UploadScene();
+        world.log().Line("renderer: GL objects rebuilt");
+    }
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuMilliseconds();
     impl_->window->DrawableSize(impl_->width, impl_->height);
@@ -152,7 +159,9 @@ void Renderer::OnRender(core::World& world) {
 void Renderer::OnFrameEnd(core::World&) {
     if (!impl_->gpu) {
         if (impl_->screenshot)
-            impl_->world.log().Line("screenshot: no window (headless); " + impl_->screenshot->string() + " not written");
+            impl_->world.log().Line(std::string("screenshot: ") +
+                                    (impl_->window ? "nothing drawn in the background; " : "no window (headless); ") +
+                                    impl_->screenshot->string() + " not written");
         impl_->screenshot.reset();
         return;
     }
@@ -167,6 +176,25 @@ void Renderer::OnSceneLoaded(core::World&) {
     // A new scene is a cut, not a camera move: no blur across it.
     impl_->previousViewProj.reset();
     if (impl_->gpu) impl_->UploadScene();
+}
+
+void Renderer::OnAppLifecycle(core::World& world, core::AppLifecycle what) {
+    if (!impl_->gpu) return;
+    switch (what) {
+        case core::AppLifecycle::EnterBackground:
+            // The context is still current here: the objects go with it.
+            impl_->gpu.reset();
+            impl_->previousViewProj.reset();  // no blur across the gap
+            world.log().Line("renderer: GL objects released");
+            break;
+        case core::AppLifecycle::LowMemory: {
+            const auto [meshes, textures] = impl_->DropUnused();
+            world.log().Line("renderer: low memory: dropped what the last frame did not draw (meshes " +
+                             std::to_string(meshes) + ", textures " + std::to_string(textures) + ")");
+            break;
+        }
+        case core::AppLifecycle::EnterForeground: break;
+    }
 }
 
 void Renderer::Impl::WriteScreenshot(const std::filesystem::path& file) {

@@ -108,6 +108,10 @@ public:
     void OnRender(core::World& world) override;
     void OnFrameEnd(core::World& world) override;
     void OnSceneLoaded(core::World& world) override;
+    // Going into the background every GL object is released (the display then lets its
+    // context go); the first frame with a new context rebuilds them and uploads the
+    // scene again. Low memory drops the uploads the last frame did not draw.
+    void OnAppLifecycle(core::World& world, core::AppLifecycle what) override;
 
     struct Impl;
 

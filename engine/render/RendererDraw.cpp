@@ -140,6 +140,7 @@ void Renderer::Impl::InitGpu() {
 
 GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
     GpuMesh& gm = gpu->meshes[mesh->id()];
+    gm.usedFrame = frame;
     if (gm.vao && gm.version == mesh->version()) return &gm;
     if (!gm.vao) {
         gm.vao = GlVertexArray::Create();
@@ -182,6 +183,7 @@ GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<Mesh>& mesh) {
 GLuint Renderer::Impl::Bind(const std::shared_ptr<Texture>& tex) {
     const std::shared_ptr<Texture>& t = tex ? tex : gpu->white;
     GpuTexture& gt = gpu->textures[t->id()];
+    gt.usedFrame = frame;
     if (!gt.texture) {
         gt.source = t;
         gt.texture = GlTexture::Create();
@@ -226,6 +228,14 @@ void Renderer::Impl::UploadScene() {
 void Renderer::Impl::SweepCaches() {
     std::erase_if(gpu->meshes, [](const auto& e) { return e.second.source.expired(); });
     std::erase_if(gpu->textures, [](const auto& e) { return e.second.source.expired(); });
+}
+
+std::pair<int, int> Renderer::Impl::DropUnused() {
+    // `frame` has moved on past the last drawn frame; uploads made since (a scene load) stay.
+    auto unused = [this](const auto& e) { return e.second.source.expired() || e.second.usedFrame + 1 < frame; };
+    const auto meshes = std::erase_if(gpu->meshes, unused);
+    const auto textures = std::erase_if(gpu->textures, unused);
+    return {static_cast<int>(meshes), static_cast<int>(textures)};
 }
 
 void Renderer::Impl::EnsureTarget(int w, int h) {
@@ -444,6 +454,9 @@ void Renderer::Impl::DrawSky(const Matrix4x4& viewProj, const SceneLook& look) {
     // The disc glows with the sun's light, at most twice as bright as the sky allows.
     SetRgb(p["uSunColor"], look.sun ? look.sun->color : Color::black(), look.sun ? std::min(look.sun->intensity, 2.0f) : 0);
     glUniform1f(p["uSunSize"], look.sun ? sky.sunSize : 0.0f);
+    // An earlier camera of the frame may have left culling on: the full-screen triangle
+    // must not be culled, or this camera draws over that one's picture.
+    glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(gpu->emptyVao.id());

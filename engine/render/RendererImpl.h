@@ -28,6 +28,7 @@ struct GpuMesh {
     GlVertexArray vao;
     GlBuffer vertices, indices;
     GLsizei indexCount = 0;
+    std::uint64_t usedFrame = 0;  // the renderer's frame counter when it was last drawn
 };
 
 struct GpuTexture {
@@ -35,6 +36,7 @@ struct GpuTexture {
     GlTexture texture;
     TextureWrapMode wrap = TextureWrapMode::Repeat;
     FilterMode filter = FilterMode::Trilinear;
+    std::uint64_t usedFrame = 0;
 };
 
 // Per-instance data of the mesh shader (attributes 3..9).
@@ -182,6 +184,9 @@ struct Renderer::Impl {
     void DrawSky(const Matrix4x4& viewProj, const SceneLook& look);
     void DrawPost(const Camera* main);
     void SweepCaches();
+    // Low memory: drops the uploads of meshes and textures the last frame did not draw
+    // (they upload again when next drawn); says how many went.
+    std::pair<int, int> DropUnused();
     void UploadScene();
 };
 

@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/render/WindowPrivate.h"
 
@@ -34,6 +35,16 @@ void OpenVideo() {
     }
 }
 
+// SDL keeps these process-wide; they are set again before each context is made.
+void ContextAttributes(bool gles) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
 }  // namespace
 
 Window::Window(const RendererSettings& s) {
@@ -41,18 +52,14 @@ Window::Window(const RendererSettings& s) {
     // Phones hold the game sideways; desktops ignore this.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
 #ifdef __ANDROID__
-    const bool gles = true;
+    gles_ = true;
 #else
-    const bool gles = s.gles;
+    gles_ = s.gles;
 #endif
+    const bool gles = gles_;
     // ES through EGL, as on a phone (X11 would otherwise make it through GLX).
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, gles ? "1" : "0");
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    ContextAttributes(gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
@@ -63,23 +70,40 @@ Window::Window(const RendererSettings& s) {
         throw RendererError("cannot create a " + std::to_string(s.width) + "x" + std::to_string(s.height) +
                             " OpenGL window: " + why);
     }
-    context_ = SDL_GL_CreateContext(window_);
-    const char* wanted = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
-    if (!context_ || epoxy_is_desktop_gl() == gles || epoxy_gl_version() < (gles ? 30 : 33)) {
-        const std::string why = context_ ? std::string("the driver offers ") + (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
-                                               std::to_string(epoxy_gl_version() / 10) + "." +
-                                               std::to_string(epoxy_gl_version() % 10)
-                                         : SdlError();
-        if (context_) SDL_GL_DeleteContext(context_);
+    if (std::string why = MakeContext(); !why.empty()) {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw RendererError(std::string("cannot get an ") + wanted + " context: " + why);
+        throw RendererError(why);
     }
     SetSwapInterval(s.vSyncCount);
 }
 
-Window::~Window() {
+std::string Window::MakeContext() {
+    ContextAttributes(gles_);
+    context_ = SDL_GL_CreateContext(window_);
+    const char* wanted = gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+    if (!context_ || epoxy_is_desktop_gl() == gles_ || epoxy_gl_version() < (gles_ ? 30 : 33)) {
+        const std::string why = context_ ? std::string("the driver offers ") + (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
+                                               std::to_string(epoxy_gl_version() / 10) + "." +
+                                               std::to_string(epoxy_gl_version() % 10)
+                                         : SdlError();
+        ReleaseContext();
+        return std::string("cannot get an ") + wanted + " context: " + why;
+    }
+    // The interval belongs to the context on some drivers: a new one gets the old choice.
+    SDL_GL_SetSwapInterval(swapInterval_);
+    return {};
+}
+
+void Window::ReleaseContext() {
+    if (!context_) return;
+    SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+}
+
+Window::~Window() {
+    ReleaseContext();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -116,7 +140,23 @@ bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WIND
 
 void Window::SetSwapInterval(int interval) {
     // Not every driver lets the interval be chosen (Xvfb); the frame loop paces itself then.
-    SDL_GL_SetSwapInterval(interval > 0 ? 1 : 0);
+    swapInterval_ = interval > 0 ? 1 : 0;
+    if (context_) SDL_GL_SetSwapInterval(swapInterval_);
+}
+
+void Window::PushAppEvent(core::AppLifecycle what) {
+    // The events a phone sends, in the order it sends them.
+    std::vector<Uint32> types;
+    switch (what) {
+        case core::AppLifecycle::EnterBackground: types = {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND}; break;
+        case core::AppLifecycle::EnterForeground: types = {SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND}; break;
+        case core::AppLifecycle::LowMemory: types = {SDL_APP_LOWMEMORY}; break;
+    }
+    for (Uint32 type : types) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
 }
 
 }  // namespace engine::render

@@ -3,6 +3,7 @@
 // Display owns it.
 #include <SDL.h>
 
+#include <string>
 #include <utility>
 
 #include "engine/render/Display.h"
@@ -28,9 +29,21 @@ public:
     void SetSwapInterval(int interval);
     void Swap() { SDL_GL_SwapWindow(window_); }
 
+    // A phone takes the surface, and often the context, while the game is in the
+    // background: the context is let go then and a new one made on return (empty, or why
+    // it could not be had). Everything GL must be released before and rebuilt after.
+    void ReleaseContext();
+    std::string MakeContext();
+    bool hasContext() const { return context_ != nullptr; }
+
+    // Puts the platform's own events for `what` into SDL's queue, as a phone sends them.
+    static void PushAppEvent(core::AppLifecycle what);
+
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool gles_ = false;
+    int swapInterval_ = 1;
 };
 
 }  // namespace engine::render

@@ -58,7 +58,7 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(std::string& error) {
 UiRenderer::~UiRenderer() {
     // A context that is gone took its objects with it.
     if (!MatchesCurrentContext()) return;
-    for (auto& [key, t] : textures_) glDeleteTextures(1, &t);
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -71,7 +71,10 @@ unsigned UiRenderer::TextureFor(const UiDrawList::Texture& t) {
     using Kind = UiDrawList::Texture::Kind;
     if (t.kind == Kind::White || !t.source) return white_;
     const auto key = std::make_pair(static_cast<int>(t.kind), t.source);
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.draw = draws_;
+        return it->second.id;
+    }
     GLuint tex = 0;
     if (t.kind == Kind::FontAtlas) {
         const Font::Atlas& a = static_cast<const Font*>(t.source)->atlas();
@@ -80,12 +83,27 @@ unsigned UiRenderer::TextureFor(const UiDrawList::Texture& t) {
         const auto* s = static_cast<const Sprite*>(t.source);
         tex = MakeTexture(s->width, s->height, GL_RGBA, s->pixels.data(), true);
     }
-    textures_[key] = tex;
+    textures_[key] = {tex, draws_};
     return tex;
+}
+
+int UiRenderer::DropUnusedTextures() {
+    int dropped = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.draw == draws_) {
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.id);
+        it = textures_.erase(it);
+        ++dropped;
+    }
+    return dropped;
 }
 
 void UiRenderer::Draw(const UiDrawList& list, common::Vec2 screen) {
     if (list.vertices().empty()) return;
+    ++draws_;
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
                     blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

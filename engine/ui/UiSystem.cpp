@@ -242,10 +242,10 @@ int Crossing(float now, float before) {
 }  // namespace
 
 void UiSystem::OnFrameStart(core::World& world) {
-    if (const auto* in = world.Get<input::Input>()) Navigate(*in);
+    if (auto* in = world.Get<input::Input>()) Navigate(*in);
 }
 
-void UiSystem::Navigate(const input::Input& in) {
+void UiSystem::Navigate(input::Input& in) {
     using input::KeyCode;
     using input::VirtualAxis;
     using input::VirtualButton;
@@ -261,7 +261,10 @@ void UiSystem::Navigate(const input::Input& in) {
 
     if (in.GetButtonDown(VirtualButton::Cancel))
         for (core::Component* c : buttons)
-            if (auto* b = dynamic_cast<Button*>(c); b && b->isBack) return b->Click();
+            if (auto* b = dynamic_cast<Button*>(c); b && b->isBack) {
+                in.UseButtonDown(VirtualButton::Cancel);
+                return b->Click();
+            }
     if (buttons.empty()) return;
 
     const int dx = Crossing(stick.x, before.x), dy = Crossing(stick.y, before.y);
@@ -289,7 +292,10 @@ void UiSystem::Navigate(const input::Input& in) {
         }
         return;
     }
-    if (Button* b = selected(); b && (in.GetKeyDown(KeyCode::Return) || in.GetButtonDown(VirtualButton::Jump))) b->Click();
+    if (Button* b = selected(); b && (in.GetKeyDown(KeyCode::Return) || in.GetButtonDown(VirtualButton::Jump))) {
+        in.UseButtonDown(VirtualButton::Jump);
+        b->Click();
+    }
 }
 
 // ---- drawing ------------------------------------------------------------------------
@@ -371,6 +377,17 @@ void UiSystem::OnRender(core::World& world) {
     }
     BuildDrawList(drawList_);
     renderer_->Draw(drawList_, screenSize());
+}
+
+void UiSystem::OnAppLifecycle(core::World& world, core::AppLifecycle what) {
+    if (what == core::AppLifecycle::EnterBackground) {
+        // The context is still current here.
+        renderer_.reset();
+        presses_.clear();
+    }
+    if (what == core::AppLifecycle::LowMemory && renderer_)
+        world.log().Line("ui: low memory: dropped what the last frame did not draw (textures " +
+                         std::to_string(renderer_->DropUnusedTextures()) + ")");
 }
 
 }  // namespace engine::ui

@@ -87,6 +87,11 @@ public:
     void OnFrameStart(core::World& world) override;
     void OnRender(core::World& world) override;
     void OnSceneUnloading(core::World& world) override;
+    // Going into the background the overlay's GL objects (program, buffers, the font
+    // atlas and sprite textures) are released and presses are dropped (the fingers that
+    // made them are gone); the first frame with a new context makes them again. Low
+    // memory drops the textures the last frame did not draw.
+    void OnAppLifecycle(core::World& world, core::AppLifecycle what) override;
 
     // Canvases announce themselves while enabled.
     void AddCanvas(Canvas& c);
@@ -99,7 +104,7 @@ private:
         core::Ref<Slider> slider;
     };
     void AddTouchControls(UiDrawList& out) const;
-    void Navigate(const input::Input& in);
+    void Navigate(input::Input& in);
 
     core::World& world_;
     std::unique_ptr<Font> font_;

@@ -13,6 +13,7 @@
 #include "engine/render/LineRenderer.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameFloor.h"
+#include "game/core/GrappleRope.h"
 
 namespace game::combat {
 
@@ -55,19 +56,7 @@ void Grappler::Use(Vec3) {
     else anchor = nearestPoint;
     grapplePoint = anchor;
 
-    engine::core::GameObject& body = p->playerObject();
-    auto& spring = body.AddComponent<engine::physics::SpringJoint>();
-    spring.autoConfigureConnectedAnchor = false;
-    spring.connectedAnchor = grapplePoint;
-    // Measured on X and Y only: a rope level with the player but far along Z is short.
-    const Vec3 offset = grapplePoint - body.transform().position();
-    const float h = std::sqrt(offset.x * offset.x + offset.y * offset.y);
-    spring.maxDistance = 0.8f * h;
-    spring.minDistance = 0.25f * h;
-    spring.spring = 4.5f;
-    spring.damper = 7;
-    spring.massScale = 4.5f;
-    joint = &spring;
+    joint = &game::core::AttachGrappleSpring(p->playerObject(), grapplePoint);
 
     endPoint = tip ? tip->position() : transform().position();
     offsetMultiplier = 2;
@@ -146,28 +135,8 @@ void Grappler::LateUpdate() {
 }
 
 void Grappler::DrawRope() {
-    const float dt = time().deltaTime;
-    endPoint = common::Lerp(endPoint, grapplePoint, dt * 15);
-    offsetMultiplier = common::SmoothDamp(offsetMultiplier, 0.0f, offsetVel, 0.1f, dt);
-    const Vec3 s = tip ? tip->position() : transform().position();
-    const Vec3 e = endPoint;
-    const int n = positions;
-    if (n < 2) return;
-    const float length = common::distance(e, s);
-    const Vec3 u = (e - s).normalized();
-    rope_.assign(static_cast<size_t>(n), s);
-    rope_.back() = e;
-    const float wave = std::cos(offsetMultiplier * 90.0f * common::Deg2Rad);
-    for (int j = 1; j <= n - 2; ++j) {
-        const float along = static_cast<float>(j) / static_cast<float>(n);
-        const float f = offsetMultiplier * along;
-        const Vec3 base = s + (e - s) / static_cast<float>(n) * static_cast<float>(j);
-        const float w = wave * 2 * f * (std::sin(length * f) - 0.5f);
-        const Vec3 sideways = Vec3{-u.y, u.x, 0} * w;
-        const Vec3 sag = Vec3::down() * (std::sin(std::numbers::pi_v<float> * along) * offsetMultiplier);
-        rope_[static_cast<size_t>(j)] = base + sideways + sag;
-    }
-    lr->SetPositions(rope_);
+    game::core::DrawGrappleRope(*lr, tip ? tip->position() : transform().position(), grapplePoint,
+                                {endPoint, offsetMultiplier, offsetVel}, positions, time().deltaTime, rope_);
 }
 
 KINETIC_TYPE(Grappler, Pickup) {

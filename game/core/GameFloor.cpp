@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/Display.h"
 #include "game/core/IEnemyWeapon.h"
 #include "game/core/IExplosion.h"
@@ -14,12 +15,19 @@ GameFloor& GameFloor::Of(engine::core::World& world) {
     GameFloor& floor = world.AddSubsystem<GameFloor>();
     if (auto* display = world.Get<engine::render::Display>())
         floor.backgroundPause = display->backgroundChanged().Listen([&floor, display] {
-            if (!display->inBackground()) return;
-            const RunState& run = floor.run;
-            if (IPlayer* player = floor.player.get(); player && !run.paused && !run.playerDead && !run.done)
-                player->Pause();
+            if (display->inBackground()) floor.PauseRun();
         });
+    if (auto* input = world.Get<engine::input::Input>())
+        floor.padPause = input->padDisconnected().Listen([&floor] { floor.PauseRun(); });
     return floor;
+}
+
+void GameFloor::PauseRun() {
+    IPlayer* p = player.get();
+    if (!p || run.paused || run.playerDead || run.done) return;
+    // A level run pauses behind its own pause screen; a time-trial map through the player.
+    if (ILevelController* level = levelController.get()) level->ShowPauseScreen();
+    else p->Pause();
 }
 
 IKillable* FindKillable(engine::core::GameObject& touched) {

@@ -51,10 +51,18 @@ public:
     Seam<ICoinStore> coinStore;             // the coin balance's gatekeeper
     Seam<IAds> ads;                         // the ad manager
 
-    // Leaving the game (focus lost, the window minimised, a phone's surface taken away)
-    // pauses a run the live player is playing; coming back leaves it paused, with the
-    // pause panel up, until the player resumes.
+    // Leaving the game (focus lost, the window minimised, a phone's app going into the
+    // background) pauses a run the live player is playing, behind the level controller's
+    // pause screen when there is one; coming back leaves it paused, with the pause panel
+    // up, until the player resumes.
     engine::core::Event<>::Subscription backgroundPause;
+    // Pulling out the gamepad in use pauses a run being played as its pause button does.
+    engine::core::Event<>::Subscription padPause;
+
+    // The pause of the pause button (the level controller's pause screen, else the
+    // player's pause) for a run the live player is playing; nothing otherwise. Leaving
+    // the game and pulling out the pad both pause through it.
+    void PauseRun();
 
     // Stores a changed setting and tells the readers.
     void ChangeSetting(Setting which, const SettingsValues& values) {

@@ -13,6 +13,10 @@ public:
     virtual void levelFail_CompleteStatusEvent(bool complete) = 0;
     // A level end is under way or done: a run ends once, so triggers stand down.
     virtual bool IsLevelOver() const = 0;
+    // The game left the screen mid-run: the pause screen opens as its pause button
+    // opens it (without the click or an advert), unless the run has ended or the screen
+    // is up already.
+    virtual void ShowPauseScreen() {}
 };
 
 }  // namespace game::core

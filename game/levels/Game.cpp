@@ -61,12 +61,9 @@ void Game::NextMap() {
 void Game::MainMenu() {
     SetPlaying(false);
     world().scenes().LoadScene(kMainMenuScene);
-    // The panels live on the persistent managers root: leaving one up would cover the menu.
-    if (UIManger::Instance) {
-        UIManger::Instance->GameUI(false);
-        UIManger::Instance->DeadUI(false);
-        UIManger::Instance->WinUI(false);
-    }
+    // The loop's persistent managers root (this object) ends with the loop: its panels
+    // would cover the menu and its music would play on under the menu's own.
+    world().Destroy(gameObject());
     world().time().SetTimeScale(1);
 }
 

@@ -32,7 +32,8 @@ public:
     void RestartGame();
     // The next scene of the build list, or the main menu after the last one.
     void NextMap();
-    // Back to the scene named "MainMenu" with the loop's panels hidden.
+    // Back to the scene named "MainMenu"; the loop's managers (its panels, stopwatch and
+    // music) go with the loop.
     void MainMenu();
     // The map is won: not playing, time scale 0.05, the cursor freed, done; the win is
     // announced on the game floor.

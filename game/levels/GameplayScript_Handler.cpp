@@ -197,11 +197,19 @@ void GameplayScript_Handler::SetPlayerPaused(bool paused) {
     if (auto* player = floor.player.get(); player && !player->IsDead() && floor.run.paused != paused) player->Pause();
 }
 
-void GameplayScript_Handler::pauseGameDialoug() {
-    playButtonSound();
+void GameplayScript_Handler::OpenPauseScreen() {
     Show(pauseScreen, true);
     SetPlayerPaused(true);
     world().time().SetTimeScale(kScreenTimeScale);
+}
+
+void GameplayScript_Handler::ShowPauseScreen() {
+    if (!levelOver_ && !Shown(pauseScreen)) OpenPauseScreen();
+}
+
+void GameplayScript_Handler::pauseGameDialoug() {
+    playButtonSound();
+    OpenPauseScreen();
     if (auto* ads = game::core::GameFloor::Of(world()).ads.get()) ads->ShowVesperAd();
 }
 

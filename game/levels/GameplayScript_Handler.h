@@ -78,6 +78,7 @@ public:
     // Starts the end of the run: complete (true) or failed. Ignored once a run has ended.
     void levelFail_CompleteStatusEvent(bool temp) override;
     bool IsLevelOver() const override { return levelOver_; }
+    void ShowPauseScreen() override;
 
     void spawnLevel(int temp);
     // Shows the objectives once per run.
@@ -116,6 +117,7 @@ private:
     void levelFailedDialoug();
     void GrantExtraTime();
     void SetPlayerPaused(bool paused);
+    void OpenPauseScreen();
     engine::storage::SettingsStore* Store() const;
     int ReadKey(std::string_view key) const;
     void WriteKey(std::string_view key, int value);

@@ -3,6 +3,7 @@
 #include "engine/core/FieldCodecs.h"
 
 #include "engine/core/World.h"
+#include "engine/nav/Navigation.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/UiBindingCodec.h"
@@ -19,6 +20,9 @@ constexpr float kDayIntensity = 1;
 void LevelModel_Handler::Start() {
     for (auto& actor : actors)
         if (actor) actor->SetActive(true);
+    // The scene's navigation mesh was built at load, while every level slept: build it
+    // again from the level that plays, so that its guards can chase.
+    if (auto* nav = world().Get<engine::nav::Navigation>()) nav->Build();
     if (timerScript) {
         timerScript->time = timeAloted;
         if (GameplayScript_Handler::gsh) timerScript->timerText = GameplayScript_Handler::gsh->timerText;

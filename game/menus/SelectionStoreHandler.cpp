@@ -113,8 +113,10 @@ void SelectionStoreHandler::selectedPlayer() {
 void SelectionStoreHandler::closeNotEnoughCoins() { Show(notEnoughCoins, false); }
 
 void SelectionStoreHandler::ShowModel(bool on) {
-    if (currentSelected >= 0 && currentSelected < static_cast<int>(objectSelected.size()))
-        Show(objectSelected[currentSelected], on);
+    const auto c = static_cast<size_t>(currentSelected);
+    if (currentSelected < 0) return;
+    if (c < objectSelected.size()) Show(objectSelected[c], on);
+    if (c < nameTags.size()) Show(nameTags[c], on);
 }
 
 KINETIC_TYPE(SelectionStoreHandler, engine::core::Behaviour) {
@@ -127,6 +129,7 @@ KINETIC_TYPE(SelectionStoreHandler, engine::core::Behaviour) {
     t.field("costOfPlayer", &SelectionStoreHandler::costOfPlayer);
     t.field("notEnoughCoins", &SelectionStoreHandler::notEnoughCoins);
     t.field("costOfPlayerText", &SelectionStoreHandler::costOfPlayerText);
+    t.field("nameTags", &SelectionStoreHandler::nameTags);
     t.op("leftRightState", &SelectionStoreHandler::leftRightState);
     t.op("buyProduct", &SelectionStoreHandler::buyProduct);
     t.op("selectedPlayer", &SelectionStoreHandler::selectedPlayer);

@@ -23,6 +23,8 @@ public:
     ObjectRef costOfPlayer;    // the price tag
     ObjectRef notEnoughCoins;  // shown when a purchase fails; the scene closes it
     engine::core::Ref<engine::ui::Text> costOfPlayerText;
+    // The name tag of each character on the view, shown with its model (may be empty).
+    std::vector<ObjectRef> nameTags;
 
     void Start() override;
 

@@ -9,8 +9,10 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
 #include "engine/render/LineRenderer.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/GrappleRope.h"
 
 namespace game::player {
 
@@ -29,6 +31,8 @@ constexpr float kReleasedInput = 0.05f;
 constexpr float kSlideFriction = 0.045f;
 constexpr float kGroundSpeedCap = 20;
 constexpr float kGroundCheckRadius = 0.1f;
+constexpr float kGrappleRange = 70;
+constexpr int kRopePositions = 100;
 
 // Braking along one look axis: the control released at any speed, or pushed against
 // the motion by any amount.
@@ -70,8 +74,16 @@ void Movement::FixedUpdate() {
 }
 
 void Movement::LateUpdate() {
-    // No grapple is ever started here, so the grapple line is always empty.
-    if (lr) lr->SetPositionCount(0);
+    if (lr) {
+        if (grapplePoint != Vec3{} && joint) {
+            lr->SetPositionCount(kRopePositions);
+            const Vec3 tip = gun && gun->GetChild(0) ? gun->GetChild(0)->position() : transform().position();
+            game::core::DrawGrappleRope(*lr, tip, grapplePoint, {endPoint, offsetMultiplier, offsetVel}, kRopePositions,
+                                        time().deltaTime, rope_);
+        } else {
+            lr->SetPositionCount(0);
+        }
+    }
     if (dead || paused) return;
     DrawGrabbing();
     if (wallRunning && rb) PressIntoWall(moveSpeed);
@@ -171,6 +183,7 @@ void Movement::OnCollisionEnter(const engine::core::Collision& collision) {
         Log("nv: " + Text(wallNormalVector));
         if (auto* sounds = Audio::AudioManager::Instance) sounds->PlayLanding();
         if (std::fabs(wallNormalVector.y) < 0.1f) StartWallRun();
+        airborne = false;
     }
     if (OnLayer(collision, enemyLayer_)) KillEnemy(collision);
 }
@@ -193,6 +206,7 @@ void Movement::OnCollisionExit(const engine::core::Collision& collision) {
         } else {
             touchingGround = false;
         }
+        airborne = true;
     }
     if (OnLayer(collision, objectLayer_)) touchingGround = false;
 }
@@ -211,6 +225,26 @@ void Movement::StartWallRun() {
     const Vec3 v = rb->velocity();
     rb->SetVelocity({v.x, 0, v.z});
     rb->AddForce(Vec3::up() * 20.0f, engine::physics::ForceMode::Impulse);
+}
+
+// ---------------------------------------------------------------- grapple
+
+void Movement::StartGrapple() {
+    auto* physics = world().Get<engine::physics::PhysicsWorld>();
+    if (!physics || !playerCam) return;
+    const std::vector<engine::physics::RaycastHit> hits =
+        physics->RaycastAll(playerCam->position(), playerCam->forward(), kGrappleRange, whatIsGround);
+    if (hits.empty()) return;
+    grapplePoint = hits.front().point;
+    joint = &game::core::AttachGrappleSpring(gameObject(), grapplePoint);
+    endPoint = gun && gun->GetChild(0) ? gun->GetChild(0)->position() : transform().position();
+    offsetMultiplier = 2;
+}
+
+void Movement::StopGrapple() {
+    if (joint) world().Destroy(*joint);
+    joint = nullptr;
+    grapplePoint = {};
 }
 
 KINETIC_TYPE(Movement, PlayerBody) {

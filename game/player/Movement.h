@@ -1,5 +1,11 @@
 #pragma once
+#include <vector>
+
 #include "game/player/PlayerBody.h"
+
+namespace engine::physics {
+class SpringJoint;
+}
 
 namespace game::player {
 
@@ -21,7 +27,9 @@ namespace game::player {
 //   - every ground-layer landing shakes the camera (5.5 x the shake setting) and plays
 //     the landing sound;
 //   - slow motion follows the camera-shake setting;
-//   - death is announced to the time-trial panels and stopwatch only (no level flow).
+//   - death is announced to the time-trial panels and stopwatch only (no level flow);
+//   - a grapple of its own (StartGrapple / StopGrapple) that nothing starts: the line
+//     stays empty unless something does.
 class Movement final : public PlayerBody {
 public:
     static Movement* Instance;
@@ -54,6 +62,10 @@ private:
     void CounterMovement(float inputX, float inputY, Vec2 mag);
     void Jump();
     void StartWallRun();
+    // Ties the body with the grapple's spring to the first ground-layer point within 70
+    // along the view; nothing happens without one.
+    void StartGrapple();
+    void StopGrapple();
     static bool OnLayer(const engine::core::Collision& c, int layer);
 
     float moveSpeed = 4500;
@@ -62,6 +74,13 @@ private:
     float jumpCooldown = 0.2f;
     float jumpForce = 550;
     bool touchingGround = false;  // on a ground-layer floor or an "Object"-layer prop
+    bool airborne = false;        // left a ground-layer object; written for the log's sake, never read
+    Vec3 grapplePoint;            // zero: no grapple
+    Ref<engine::physics::SpringJoint> joint;
+    Vec3 endPoint;                // the rope's drawn end
+    float offsetMultiplier = 0;   // rope wave strength
+    float offsetVel = 0;
+    std::vector<Vec3> rope_;
     int objectLayer_ = -1;
 };
 

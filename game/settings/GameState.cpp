@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/PostProcessVolume.h"
 #include "game/core/GameFloor.h"
+#include "game/settings/ControlsMenu.h"
 #include "game/settings/Quality.h"
 #include "game/settings/SaveManager.h"
 #include "engine/core/FieldCodecs.h"
@@ -38,6 +39,7 @@ void GameState::Start() {
     music = record.music();
     // A play scene opened directly (no splash) still shows the stored quality preset.
     Quality::ApplyStoredLevel(world());
+    ControlsMenu::ApplyStored(world());
     ppBlur = pp;
     if (!ppBlur && ppVolume) ppBlur = ppVolume->GetComponent<engine::render::PostProcessVolume>();
     UpdateSettings();

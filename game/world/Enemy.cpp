@@ -83,7 +83,9 @@ void Enemy::FindPlayer() {
     if (!physics) return;
     const Vec3 position = transform().position();
     const Vec3 dir = common::normalize(target->position() - position);
-    const auto hits = physics->RaycastAll(position + dir, dir, static_cast<float>(objectsAndPlayer.value));
+    // Trigger volumes (coins, zones, the player's pickup reach) hide nothing.
+    const auto hits = physics->RaycastAll(position + dir, dir, static_cast<float>(objectsAndPlayer.value),
+                                          engine::core::LayerMask::All(), engine::physics::QueryTriggerInteraction::Ignore);
     if (hits.empty()) return;
 
     float nearestOther = kFarthestObstacle;

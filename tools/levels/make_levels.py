@@ -184,7 +184,10 @@ class Level:
         self.n += 1
         return f"{base}{self.n}"
 
-    def box(self, base, center, size, color, ground=True, rot=None, material="grid", mesh="cube", tiling=0.5):
+    def box(self, base, center, size, color, ground=True, rot=None, material="grid", mesh="cube", tiling=0.5,
+            layer="Ground"):
+        """A block; `ground`: solid, on `layer` (guards walk only on "Ground": a perch on
+        "Default" keeps its guard in place)."""
         comps = []
         if ground:
             comps.append({"type": "BoxCollider"})
@@ -193,8 +196,8 @@ class Level:
             mr["worldTiling"] = tiling
         comps.append(mr)
         o = {"name": self._name(base), "position": self.at(*center), "scale": r(size), "components": comps}
-        if ground:
-            o["layer"] = "Ground"
+        if ground and layer != "Default":
+            o["layer"] = layer
         if rot:
             o["rotation"] = r(rot)
         return self.add(o)
@@ -310,13 +313,38 @@ class Level:
         for s in (-1, 1):
             self.box("Funnel", (s * 4.3, 1.5, z - 6), (0.4, 3, 11.5), self.p["accent"], rot=(0, -s * 25, 0))
 
-    def doorway(self, z, y0=0, w=30, height=6, piece="Door", color=None):
-        """A wall across the level with a framed opening at x = 0."""
+    def doorway(self, z, y0=0, w=30, height=6, piece="Door", color=None, x=0):
+        """A wall across the level (w wide, centred on x) with a framed opening in its middle."""
         color = color or self.p["wall"]
         side = (w - 3.2) / 2
         for s in (-1, 1):
-            self.box("CrossWall", (s * (1.6 + side / 2), y0 + height / 2, z), (side, height, 0.6), color)
-        self.frame(0, z, y0, piece)
+            self.box("CrossWall", (x + s * (1.6 + side / 2), y0 + height / 2, z), (side, height, 0.6), color)
+        self.frame(x, z, y0, piece)
+
+    def swing_start(self, water):
+        """The start deck with the grappler on a mat, and a 30 m stretch of `water` (z 60 to
+        90, a catch zone back to the deck above it) under a beam on two towers to swing from."""
+        self.deck(-10, 60)
+        self.weapon("Grappler", 0, 6, 0)
+        self.box("Water", (0, -6, 75), (80, 0.2, 40), water, ground=False, material="unlit")
+        self.catch(60, 90, -10, (0, 1, 40))
+        self.box("SwingBeam", (0, 14, 75), (20, 1, 1.5), self.p["accent"])
+        for x in (-10.5, 10.5):
+            self.pillar(x, 75, -6, 21, 1.6)
+
+    def sheds(self, z, y0=0):
+        """A shed on each side of a 12 m track, open to it from z - 8 to z + 8, each with an
+        unarmed guard who watches the runner go by and then runs after him, and barrels at
+        its back, out of blast reach of the track."""
+        for side in (-1, 1):
+            self.deck(z - 8, z + 8, y=y0, w=7, x=side * 9.5, trim=False)
+            self.wall(side * 13.5, z - 8, z + 8, y0, 7, windows=False)
+            for zz in (z - 8.5, z + 8.5):
+                self.box("ShedWall", (side * 10, y0 + 3.5, zz), (7, 7, 1), self.p["wall"])
+            self.box("ShedRoof", (side * 10, y0 + 7.2, z), (8, 0.4, 18), self.p["pillar"])
+            self.enemy(side * 10.5, z, y=y0 + 1)
+            for zz in (z - 5, z + 5):
+                self.prefab("Barrel", (side * 12.4, y0 + 0.6, zz))
 
     def coin(self, x, y, z):
         self.add({"prefab": "Coin", "name": self._name("Coin"), "position": self.at(x, y, z)})
@@ -325,16 +353,16 @@ class Level:
         for z in frange(z0, z1, step):
             self.coin(x, y, z)
 
-    def finish(self, z, y, w=10):
-        self.add({"name": "Finish", "position": self.at(0, y + 2, z),
+    def finish(self, z, y, w=10, x=0):
+        self.add({"name": "Finish", "position": self.at(x, y + 2, z),
                   "components": [{"type": "BoxCollider", "isTrigger": True, "size": [w, 4, 2]}, {"type": "Finish_Point"}]})
         for side in (-1, 1):
-            self.box("GatePost", (side * (w / 2 + 0.5), y + 3, z), (1, 6, 1), self.p["accent"], ground=False)
-        self.box("GateBeam", (0, y + 6.3, z), (w + 2, 0.8, 1), self.p["accent"], ground=False)
-        self.box("GateBanner", (0, y + 5.4, z), (w, 0.9, 0.1), [1, 1, 1, 1], ground=False, material="unlit")
-        self.box("FinishLine", (0, y + 0.03, z), (w, 0.05, 1.2), [1, 1, 1, 1], ground=False, material="checker")
+            self.box("GatePost", (x + side * (w / 2 + 0.5), y + 3, z), (1, 6, 1), self.p["accent"], ground=False)
+        self.box("GateBeam", (x, y + 6.3, z), (w + 2, 0.8, 1), self.p["accent"], ground=False)
+        self.box("GateBanner", (x, y + 5.4, z), (w, 0.9, 0.1), [1, 1, 1, 1], ground=False, material="unlit")
+        self.box("FinishLine", (x, y + 0.03, z), (w, 0.05, 1.2), [1, 1, 1, 1], ground=False, material="checker")
         # A backstop behind the gate: a finished run coasts into it instead of off the edge.
-        self.box("Backstop", (0, y + 2.5, z + 9), (w + 4, 5, 1), self.p["wall"])
+        self.box("Backstop", (x, y + 2.5, z + 9), (w + 4, 5, 1), self.p["wall"])
 
     def skyline(self, z0, z1, seed, tint=None):
         """Far blocks on both sides: silhouettes against the fog."""
@@ -447,6 +475,18 @@ PALETTES = {
                 "window": [1, 0.9, 0.6, 1], "lamp": [1, 0.95, 0.85, 1], "accent": [0.9, 0.25, 0.25, 1],
                 "far": [0.2, 0.18, 0.26, 1], "fog": [0.14, 0.12, 0.2, 1], "fogStart": 40, "fogEnd": 300,
                 "ambient": [0.5, 0.48, 0.58, 1]},
+    # Rail yard on an overcast morning: slate decks, dark teal sheds, ochre crates, orange trim.
+    "railyard": {"deck": [0.5, 0.5, 0.52, 1], "trim": [1, 0.55, 0.15, 1], "pillar": [0.3, 0.32, 0.36, 1],
+                 "wall": [0.16, 0.36, 0.42, 1], "crate": [0.85, 0.6, 0.2, 1], "rail": [1, 0.55, 0.15, 1],
+                 "window": [0.85, 0.92, 1, 1], "lamp": [1, 0.9, 0.7, 1], "accent": [1, 0.55, 0.15, 1],
+                 "far": [0.5, 0.57, 0.66, 1], "fog": [0.72, 0.8, 0.9, 1], "sun": [0.95, 0.93, 0.9, 1],
+                 "sunRot": [38, 75, 0], "fogStart": 45, "fogEnd": 300, "ambientIntensity": 1.15},
+    # The tower at midnight: aubergine walls, gold trim and lamps, wine crates, a violet haze.
+    "tower": {"deck": [0.3, 0.27, 0.34, 1], "trim": [1, 0.78, 0.3, 1], "pillar": [0.2, 0.16, 0.26, 1],
+              "wall": [0.26, 0.16, 0.34, 1], "crate": [0.5, 0.18, 0.28, 1], "rail": [1, 0.78, 0.3, 1],
+              "window": [1, 0.82, 0.5, 1], "lamp": [1, 0.85, 0.55, 1], "accent": [1, 0.78, 0.3, 1],
+              "far": [0.12, 0.1, 0.22, 1], "fog": [0.07, 0.07, 0.16, 1], "fogStart": 35, "fogEnd": 280,
+              "ambient": [0.5, 0.45, 0.6, 1]},
 }
 
 
@@ -639,14 +679,7 @@ def level7():
     """Canal: the grappler. Hook the beam over the canal and swing across."""
     L = Level(7, "Canal", "Pick up the grappler. At the canal, look up at the beam, hold Fire to hook on, "
               "swing across and let go over the far quay.", 45, False, PALETTES["canal"], (4200, 0))
-    L.deck(-10, 60)
-    L.weapon("Grappler", 0, 6, 0)
-    L.box("Water", (0, -6, 75), (80, 0.2, 40), [0.15, 0.5, 0.6, 1], ground=False, material="unlit")
-    L.catch(60, 90, -10, (0, 1, 40))
-    # The beam to swing from, high over the middle of the canal, on two towers.
-    L.box("SwingBeam", (0, 14, 75), (20, 1, 1.5), L.p["accent"])
-    for x in (-10.5, 10.5):
-        L.pillar(x, 75, -6, 21, 1.6)
+    L.swing_start([0.15, 0.5, 0.6, 1])
     L.deck(90, 160)
     for x in (-8, 8):
         L.wall(x, 0, 56, 0, 9)
@@ -670,7 +703,9 @@ def level8():
     L.hall(150, 16, 5)
     L.weapon("Shotgun", 0, 6, 0)
     L.doorway(30, w=16, height=5, piece="GlassPane")
-    L.enemy(0, 50, "EnemyShotgun")
+    # On a dais off the guards' walkways: he holds the corridor behind the glass.
+    L.box("Dais", (0, 0.3, 50), (2.4, 0.6, 2.4), L.p["trim"], layer="Default")
+    L.enemy(0, 50, "EnemyShotgun", y=1.6)
     for x in (-5, 5):
         L.prefab("Crate", (x, 0.5, 48))
         L.prefab("Crate", (x, 1.5, 48))
@@ -682,12 +717,14 @@ def level8():
     L.funnel(115)
     L.doorway(115, w=16, height=5, piece="GlassPane")
     L.coins(0, 1.2, 14, 24, 5)
-    L.coins(0, 1.2, 58, 68, 5)
-    L.coins(0, 1.2, 122, 130, 4)
+    # Along the hop over the dais, and in the last stretch before the glass.
+    for z, y in ((50, 3.3), (56, 3.6), (62, 3.1)):
+        L.coin(0, y, z)
+    L.coins(0, 1.2, 104, 110, 3)
     for z in (10, 60, 110):
         L.lamp(-7, z, 0)
         L.lamp(7, z + 20, 0)
-    L.finish(138, 0)
+    L.finish(138, 0, w=15)  # wall to wall: the last glass can throw the runner aside
     L.skyline(-40, 320, 83)
     return L
 
@@ -704,7 +741,8 @@ def level9():
         L.wall(x, 110, 170, 0, 4, windows=False)
     L.weapon("Rifle", 0, 6, 0)
     # The bridge: a deck across the road on four pillars, a parapet, the guard on top.
-    L.box("Bridge", (0, 4.5, 92), (30, 1, 4), L.p["deck"])
+    # Not walkable for guards: the rifleman holds his post instead of running to its edge.
+    L.box("Bridge", (0, 4.5, 92), (30, 1, 4), L.p["deck"], layer="Default")
     L.box("Parapet", (0, 5.2, 90.2), (30, 0.4, 0.4), L.p["accent"])
     for x in (-6, 6):
         for z in (90.6, 93.4):
@@ -723,15 +761,105 @@ def level9():
     return L
 
 
-# Levels still to build (index: what it will show).
-RESERVED = {
-    10: "everything at night, many enemies",
-    11: "the finale: the tower",
-}
+def level10():
+    """Rail yard: the pistol against a guard on a dais with barrels behind him, glass, a gap
+    over a catch pit, sheds whose guards chase you out, a shotgun guard on a second dais
+    over a lava channel, and a door to slide through."""
+    L = Level(10, "Rail Yard", "Take the pistol and keep firing. Hop the guards' daises, jump the pit and the lava, "
+              "outrun the guards who chase you from the sheds, and slide through the door.", 50, False,
+              PALETTES["railyard"], (6000, 0))
+    L.deck(-10, 104)
+    L.box("BackWall", (0, 3, -10.5), (14, 6, 1), L.p["wall"])
+    for x in (-6.5, 6.5):
+        L.wall(x, -10, 60, 0, 7)
+    L.weapon("Pistol", 0, 6, 0)
+    # A guard on a dais (off the guards' walkways: he holds his post).
+    L.box("Dais", (0, 0.3, 45), (2.4, 0.6, 2.4), L.p["trim"], layer="Default")
+    L.enemy(0, 45, "EnemyPistol", y=1.6)
+    L.doorway(70, w=13, height=7, piece="GlassPane")
+    L.coins(0, 1.2, 14, 34, 5)
+    for z, y in ((43, 3.3), (49, 3.6)):
+        L.coin(0, y, z)
+    L.coins(0, 1.2, 80, 96, 8)
+    # The pit: jump it; a fall is caught and put back before it.
+    L.catch(104, 170, -10, (0, 1, 90), w=40)
+    L.box("PitFloor", (0, -14, 113), (40, 0.4, 18), L.p["pillar"], ground=False)
+    L.deck(122, 240)
+    # Sheds on both sides: their guards watch you go by, then run after you.
+    for side in (-1, 1):
+        L.wall(side * 6.5, 122, 130, 0, 7, windows=False)
+        L.wall(side * 6.5, 146, 240, 0, 7)
+    L.sheds(138)
+    # The second guard on a dais, lava behind it: one hop clears both.
+    L.box("Dais", (0, 0.3, 160), (2.4, 0.6, 2.4), L.p["trim"], layer="Default")
+    L.enemy(0, 160, "EnemyShotgun", y=1.6)
+    L.lava(166, 172, 0.05)
+    for z, y in ((157, 2.6), (161, 3.4), (165, 3.6), (169, 3.5)):
+        L.coin(0, y, z)
+    L.funnel(200)
+    L.doorway(200, w=13, height=7)
+    L.coins(0, 1.2, 206, 214, 4)
+    for z in (0, 40, 180, 220):
+        L.lamp(-5.3, z, 0)
+        L.lamp(5.3, z + 10, 0)
+    L.finish(222, 0, w=11)
+    L.skyline(-40, 340, 101)
+    return L
+
+
+def level11():
+    """The tower, at night: the finale. The grappler over the moat, sheds whose guards chase,
+    two wall-runs over the drop, lava and a last glass wall before the gate."""
+    L = Level(11, "The Tower", "The last run. Take the grappler and swing over the moat, outrun the guards, "
+              "run the walls over the drop, jump the lava and crash the glass to the gate.", 45, True,
+              PALETTES["tower"], (6600, 0))
+    L.swing_start([0.12, 0.1, 0.3, 1])
+    for x in (-8, 8):
+        L.wall(x, 0, 56, 0, 9)
+    L.railing(-5.9, -10, 60, 0)
+    L.railing(5.9, -10, 60, 0)
+    L.coins(0, 1.2, 14, 50, 6)
+    L.coins(0, -1.2, 70, 80, 5)
+    # The courtyard behind the moat.
+    L.deck(90, 220)
+    for side in (-1, 1):
+        L.wall(side * 6.5, 96, 146, 0, 8)
+        L.wall(side * 6.5, 162, 210, 0, 8)
+    L.sheds(154)
+    L.coins(0, 1.2, 134, 142, 4)
+    L.coins(0, 1.2, 170, 202, 8)
+    # Two wall-runs over the drop, a catch zone under them.
+    L.wall(5.5, 218, 278, 0, 12)
+    L.deck(266, 310, y=-1)
+    L.wall(-5.5, 308, 368, -1, 12)
+    # The last stretch lies in line with where the second wall-run lets go (x = -5).
+    L.deck(356, 470, y=-2, x=-5)
+    L.coins(3.5, 4.5, 235, 265, 10)
+    L.coins(-3.5, 3.5, 325, 355, 10)
+    L.catch(215, 360, -30, (0, 1, 210))
+    L.lava(395, 401, -1.95, x=-5)
+    for z, y in ((397, 0.6), (401, 1.2)):
+        L.coin(-5, y, z)
+    for x in (-11.5, 1.5):
+        L.wall(x, 404, 462, -2, 8)
+    L.doorway(432, y0=-2, w=13, height=7, piece="GlassPane", x=-5)
+    L.coins(-5, -0.8, 440, 448, 4)
+    L.finish(455, -2, w=11, x=-5)
+    for z in (10, 50, 100, 190):
+        L.lamp(-5.3, z, 0)
+        L.lamp(5.3, z + 20, 0)
+    L.lamp(5.2, 290, -1)
+    L.lamp(-5.2, 380, -2)
+    L.lamp(5.2, 410, -2)
+    L.skyline(-40, 520, 113)
+    # From high behind the gate down the left of the level to the start, looking along it.
+    L.cutscene([(-36, 50, 500), (-36, 40, 330), (-30, 28, 160), (-14, 14, 40), (0, 5, -20)], (0, 0, 200), 6)
+    return L
 
 
 def career():
-    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7(), level8(), level9()]
+    levels = [level0(), level1(), level2(), level3(), level4(), level5(), level6(), level7(), level8(), level9(),
+              level10(), level11()]
     objects = [
         {"prefab": "AudioManager"},
         {"prefab": "GameState"},

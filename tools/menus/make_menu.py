@@ -8,7 +8,8 @@ in the middle, the coin counter and the small buttons hold to the corners, insid
 margin that keeps them clear of rounded corners and notches on 16:9 to 21:9 screens.
 One type scale (title 88, heading 52, button 34, body 26, caption 22) and one palette
 (below) serve every panel. The settings dialogue is the options screen of
-content/prefabs/Managers.json, copied with its bindings pointed at this menu.
+content/prefabs/Managers.json, copied with its bindings pointed at this menu; its
+Controls button opens the controls screen (content/prefabs/Controls.json).
 Edit this script and run it again; the JSON file is what the game reads, and it is
 committed.
 """
@@ -31,18 +32,22 @@ PRESSED = [0.75, 0.75, 0.75, 1]
 DISABLED = [0.6, 0.6, 0.6, 0.45]
 
 TITLE, HEADING, BUTTON, BODY, CAPTION = 88, 52, 34, 26, 22
-MARGIN = 36  # from the screen's edges
+MARGIN = 36  # from the top and bottom edges
+# From the sides: wide phones put their camera cut-out and rounded corners at the short
+# edges in landscape, so the corner controls keep further in there.
+MARGIN_X = 64
 
-CAREER_LEVELS = [
-    ("Rooftops", "Jump the gaps, grab the coins"),
-    ("Pipe works", "Slide under, jump the lava"),
-    ("Night walls", "Run the walls across the gaps"),
-    ("Furnace", "The floor is lava"),
-    ("Glacier", "Everything you have learnt"),
-]
-CHARACTERS = [("Runner", [0.16, 0.5, 0.9, 1]), ("Vandal", [0.9, 0.35, 0.3, 1])]
-PRICES = [0, 500]
-LEVEL_REWARDS = [100, 150, 200, 250, 300]
+# The career, in the level scene's order (index = level number).
+CAREER_LEVELS = ["Rooftops", "Low Road", "Night Shift", "Foundry", "Glacier", "Depot", "Night Watch", "Canal",
+                 "Offices", "Sniper Bridge", "Rail Yard", "The Tower"]
+# Name, suit colour, trousers, helmet, visor.
+CHARACTERS = [("Runner", [0.16, 0.5, 0.9, 1], [0.14, 0.16, 0.22, 1], [0.93, 0.94, 0.96, 1], [0.1, 0.12, 0.16, 1]),
+              ("Vandal", [0.88, 0.3, 0.24, 1], [0.1, 0.1, 0.12, 1], [0.16, 0.17, 0.2, 1], [1.0, 0.78, 0.2, 1])]
+# The economy: a level pays its reward on completion, and every coin picked up on the way
+# pays 30 to 39 (levels 0 to 3 hold 42 coins). Rewards rise with the levels; the second
+# character is within reach after the fourth level, not after the third.
+PRICES = [0, 1750]
+LEVEL_REWARDS = [100, 150, 200, 250, 300, 350, 400, 450, 500, 550, 600, 700]
 VIDEO_REWARD = 50
 
 MENU = "#menu"
@@ -116,13 +121,20 @@ def button(name, t, calls, pos=(0, 0), size=(360, 96), color=ACCENT, anchor=(0.5
 
 
 def back_button(op, *more):
-    return button("Back", "Back", [call(op)] + list(more), pos=(MARGIN, -MARGIN), size=(180, 72), color=GREY,
+    return button("Back", "Back", [call(op)] + list(more), pos=(MARGIN_X, -MARGIN), size=(180, 72), color=GREY,
                   anchor=(0, 1), font=30, back=True)
 
 
-def screen(name, id, children, tint=(0, 0, 0, 0), active=False):
+def screen(name, id, children, tint=(0, 0, 0, 0), active=False, transition=False):
     img = {"type": "Image", "color": list(tint), "raycastTarget": tint[3] > 0}
-    return {"name": name, "id": id, "active": active, "components": [fill_rect(), img], "children": children}
+    o = {"name": name, "id": id, "active": active, "components": [fill_rect(), img], "children": children}
+    if transition:
+        # Each opening rises into place from under a fading veil (the last child, so it
+        # covers the panel's own parts).
+        o["children"] = children + [{"name": "Veil", "components": [
+            fill_rect(), {"type": "Image", "id": f"{id}Veil", "color": [0.05, 0.06, 0.09, 0], "raycastTarget": False}]}]
+        o["components"].append({"type": "PanelTransition", "veil": f"#{id}Veil"})
+    return o
 
 
 def heading(t, sub=None):
@@ -134,11 +146,11 @@ def heading(t, sub=None):
 
 def coin_counter(name, id):
     # A gold coin and the balance, held to the top right.
-    return {"name": name, "components": [rect((1, 1), pos=(-MARGIN, -MARGIN), size=(220, 64), pivot=(1, 1)),
+    return {"name": name, "components": [rect((1, 1), pos=(-MARGIN_X, -MARGIN), size=(190, 64), pivot=(1, 1)),
                                          {"type": "Image", "color": [0, 0, 0, 0.45], "sprite": "sprite:rounded",
                                           "raycastTarget": False}],
-            "children": [image("Coin", (40, 40), GOLD, "circle", pos=(-72, 0)),
-                         label("Amount", "0", 32, pos=(18, 0), box=(130, 50), align="MiddleLeft", id=id)]}
+            "children": [image("Coin", (40, 40), GOLD, "circle", pos=(-63, 0)),
+                         label("Amount", "0", 32, pos=(17, 0), box=(110, 50), align="MiddleLeft", id=id)]}
 
 
 def lock_overlay(t, size):
@@ -159,7 +171,7 @@ def lock_overlay(t, size):
 
 def main_panel():
     left = (0, 0.5)
-    x = MARGIN + 60
+    x = MARGIN_X + 32
     return screen("MainPanel", "main", [
         label("Title", "KINETIC", TITLE, pos=(x, 190), box=(640, 110), anchor=left, align="MiddleLeft"),
         label("Tagline", "Run. Grab. Throw. Beat the clock.", BODY, pos=(x, 120), box=(640, 40), anchor=left,
@@ -172,23 +184,26 @@ def main_panel():
         button("Quit", "Quit", [call("Exitbtn")], pos=(x + 205, -196), size=(195, 80), color=GREY, anchor=left,
                font=30),
         coin_counter("Coins", "coinsMain"),
-        button("FreeCoins", f"+{VIDEO_REWARD}", [call("Kestrel_Vesper_Reward_Show")], pos=(-MARGIN, -MARGIN - 76),
-               size=(220, 60), color=[0.55, 0.38, 0.08, 1], anchor=(1, 1), pivot=(1, 1), font=CAPTION + 4,
-               children=[image("Play", (22, 22), GOLD, "circle", pos=(-80, 0))]),
-        button("Sound", "Sound", [call("SoundToggle")], pos=(-MARGIN, MARGIN), size=(150, 60), color=GREY,
-               anchor=(1, 0), pivot=(1, 0), font=CAPTION + 4, id="soundButton"),
-        button("Rate", "Rate us", [call("rateUsApp")], pos=(-MARGIN - 160, MARGIN), size=(150, 60), color=GREY,
+        # A video for coins: a coin, then what it pays.
+        button("FreeCoins", f"+{VIDEO_REWARD} coins", [call("Kestrel_Vesper_Reward_Show")],
+               pos=(-MARGIN_X, -MARGIN - 76), size=(190, 60), color=[0.55, 0.38, 0.08, 1], anchor=(1, 1), pivot=(1, 1),
+               font=CAPTION + 2, children=[image("Coin", (24, 24), GOLD, "circle", pos=(-78, 0))]),
+        # The lamp on the sound toggle: a full disc while the sound is on, a ring when off.
+        button("Sound", "    Sound", [call("SoundToggle")], pos=(-MARGIN_X, MARGIN), size=(150, 60), color=GREY,
+               anchor=(1, 0), pivot=(1, 0), font=CAPTION + 4,
+               children=[image("Lamp", (20, 20), GREEN, "circle", pos=(-46, 0), id="soundLamp")]),
+        button("Rate", "Rate us", [call("rateUsApp")], pos=(-MARGIN_X - 160, MARGIN), size=(150, 60), color=GREY,
                anchor=(1, 0), pivot=(1, 0), font=CAPTION + 4),
-        button("More", "More games", [call("OpenMoreapps")], pos=(-MARGIN - 320, MARGIN), size=(170, 60),
+        button("More", "More games", [call("OpenMoreapps")], pos=(-MARGIN_X - 320, MARGIN), size=(170, 60),
                color=GREY, anchor=(1, 0), pivot=(1, 0), font=CAPTION + 4),
-    ], active=True)
+    ], active=True, transition=True)
 
 
 def mode_panel():
     card = (420, 300)
     free_lock = lock_overlay("Finish level 4 to unlock", card)
     career = button("Career", "Career", [call("selectMode", 1)], pos=(-230, -20), size=card, color=CARD,
-                    caption="Five levels against the clock",
+                    caption=f"{len(CAREER_LEVELS)} levels against the clock",
                     children=[image("Stripe", (420, 10), GREEN, "white", pos=(0, 145))])
     # The free-mode button's child 1 is its lock overlay.
     free = button("FreeMode", "Free mode", [call("selectMode", 2)], pos=(230, -20), size=card, color=CARD,
@@ -197,59 +212,101 @@ def mode_panel():
                         label("Label", "Free mode", BUTTON, pos=(0, 16), box=(396, 48)),
                         label("Caption", "A sandbox with no timer", CAPTION, pos=(0, -22), box=(396, 34), color=MUTED)]
     return screen("ModeSelection", "modeSelection",
-                  heading("Choose a mode") + [career, free, back_button("backFromLevelSelection", camera("Main"))])
+                  heading("Choose a mode") + [career, free, back_button("backFromLevelSelection", camera("Main"))],
+                  transition=True)
 
 
 def level_panel():
+    # Two rows of six cards: the level's number and name, and what it pays.
     buttons = []
-    w, h, gap = 216, 250, 20
-    x0 = -(len(CAREER_LEVELS) - 1) * (w + gap) / 2
-    for i, (name, caption) in enumerate(CAREER_LEVELS):
-        b = button(f"Level{i + 1}", name, [call("selectLevel", i)], pos=(x0 + i * (w + gap), -10), size=(w, h),
-                   color=CARD, font=30)
+    w, h, gap, cols = 176, 196, 18, 6
+    x0 = -(cols - 1) * (w + gap) / 2
+    y0 = (h + gap) / 2
+    for i, name in enumerate(CAREER_LEVELS):
+        x, y = x0 + (i % cols) * (w + gap), y0 - (i // cols) * (h + gap)
+        b = button(f"Level{i + 1}", name, [call("selectLevel", i)], pos=(x, y), size=(w, h), color=CARD, font=30)
         # Child 0 is the lock overlay.
-        number = label("Number", str(i + 1), 72, pos=(0, 40), box=(w, 90), color=ACCENT)
-        name_label = label("Label", name, 28, pos=(0, -40), box=(w - 16, 40))
-        cap = label("Caption", caption, 18, pos=(0, -78), box=(w - 16, 50), color=MUTED)
-        b["children"] = [lock_overlay("", (w, h))] + [number, name_label, cap]
+        number = label("Number", str(i + 1), 64, pos=(0, 34), box=(w, 80), color=ACCENT)
+        name_label = label("Label", name, CAPTION + 2, pos=(0, -28), box=(w - 12, 36))
+        reward = {"name": "Reward", "components": [rect(pos=(0, -66), size=(120, 30))],
+                  "children": [image("Coin", (20, 20), GOLD, "circle", pos=(-26, 0)),
+                               label("Amount", str(LEVEL_REWARDS[i]), CAPTION, pos=(30, 0), box=(80, 30), color=GOLD,
+                                     align="MiddleLeft")]}
+        b["children"] = [lock_overlay("", (w, h))] + [number, name_label, reward]
         buttons.append(b)
-    levels = {"name": "Levels", "id": "levelsParent", "components": [rect(size=(1200, 260))], "children": buttons}
+    levels = {"name": "Levels", "id": "levelsParent", "components": [rect(pos=(0, -34), size=(1200, 2 * h + gap))],
+              "children": buttons}
     return screen("LevelSelection", "levelSelection",
                   heading("Choose a level", "Finish a level to open the next") +
-                  [levels, coin_counter("Coins", "coinsLevels"), back_button("backFromLevelSelection")])
+                  [levels, coin_counter("Coins", "coinsLevels"), back_button("backFromLevelSelection")], transition=True)
+
+
+# ------------------------------------------------------------------ character view
+
+STAGE = (0, -60, 0)  # far below the backdrop, out of the menu camera's sight
+
+
+def part(name, mesh, pos, scale, color, rot=(0, 0, 0)):
+    return {"name": name, "position": list(pos), "rotation": list(rot), "scale": list(scale),
+            "components": [{"type": "MeshRenderer", "mesh": f"mesh:{mesh}", "color": color}]}
+
+
+def figure(i, name, suit, trousers, helmet, visor):
+    # A runner of boxes and capsules, about 1.8 m tall, turned a little toward the light.
+    dark = [c * 0.55 for c in suit[:3]] + [1]
+    parts = [
+        part("LegL", "cube", (-0.14, 0.42, 0), (0.18, 0.84, 0.24), trousers),
+        part("LegR", "cube", (0.14, 0.42, 0.04), (0.18, 0.84, 0.24), trousers, rot=(-8, 0, 0)),
+        part("ShoeL", "cube", (-0.13, 0.05, -0.05), (0.22, 0.1, 0.34), dark),
+        part("ShoeR", "cube", (0.13, 0.05, 0.0), (0.22, 0.1, 0.34), dark),
+        part("Hips", "cube", (0, 0.86, 0), (0.46, 0.16, 0.26), trousers),
+        part("Torso", "cube", (0, 1.2, 0), (0.52, 0.56, 0.28), suit),
+        part("Stripe", "cube", (0, 1.24, -0.145), (0.08, 0.48, 0.02), helmet),
+        part("ArmL", "capsule", (-0.36, 1.12, 0), (0.15, 0.3, 0.15), suit, rot=(0, 0, -10)),
+        part("ArmR", "capsule", (0.36, 1.12, 0.02), (0.15, 0.3, 0.15), suit, rot=(-12, 0, 10)),
+        part("HandL", "sphere", (-0.42, 0.8, 0), (0.13, 0.13, 0.13), dark),
+        part("HandR", "sphere", (0.42, 0.8, 0.08), (0.13, 0.13, 0.13), dark),
+        part("Neck", "capsule", (0, 1.52, 0), (0.12, 0.05, 0.12), trousers),
+        part("Head", "sphere", (0, 1.7, 0), (0.32, 0.34, 0.32), helmet),
+        part("Visor", "cube", (0, 1.71, -0.14), (0.26, 0.09, 0.06), visor),
+    ]
+    return {"name": f"Character{i}", "id": f"model{i}", "active": i == 0, "position": [0, 0, 0],
+            "rotation": [0, 20, 0], "children": parts}
+
+
+def character_stage():
+    # What the character view shows through its own camera: the figures on a podium.
+    # The camera clears only depth, so the menu's backdrop stays behind them; the stage
+    # shows while the view is open.
+    podium = [part("Podium", "cylinder", (0, -0.05, 0), (1.5, 0.05, 1.5), [0.12, 0.14, 0.19, 1]),
+              part("Rim", "cylinder", (0, -0.06, 0), (1.62, 0.04, 1.62), ACCENT)]
+    models = [figure(i, *c) for i, c in enumerate(CHARACTERS)]
+    camera = {"name": "SelectionCamera", "position": [0, 0.44, -7], "rotation": [0, 0, 0],
+              "components": [{"type": "Camera", "id": "selectionCamera", "clearFlags": "Depth", "depth": 1,
+                              "fieldOfView": 40}]}
+    return {"name": "CharacterStage", "id": "stage", "active": False, "position": list(STAGE),
+            "children": [camera] + podium + models}
 
 
 def selection_panel():
-    models = []
-    for i, (name, color) in enumerate(CHARACTERS):
-        models.append({"name": f"Character{i}", "id": f"model{i}", "active": i == 0,
-                       "components": [rect(size=(300, 360))],
-                       "children": [image("Shadow", (200, 26), [0, 0, 0, 0.35], "circle", pos=(0, -118)),
-                                    image("Body", (130, 170), color, pos=(0, -30)),
-                                    image("Head", (90, 90), color, "circle", pos=(0, 105)),
-                                    image("Visor", (62, 16), [0.9, 0.95, 1, 0.9], pos=(0, 110)),
-                                    label("Name", name, 40, pos=(0, -160), box=(300, 50))]})
     store = "#characters"
     sel = "SelectionStoreHandler"
-    arrow = lambda n, t, arg, x: button(n, t, [call("leftRightState", arg, store, sel)], pos=(x, 10), size=(88, 88),
+    arrow = lambda n, t, arg, x: button(n, t, [call("leftRightState", arg, store, sel)], pos=(x, 30), size=(88, 88),
                                         color=GREY, font=44, id=n.lower())
-    price = {"name": "Price", "id": "price", "components": [rect(pos=(0, -190), size=(220, 56)),
+    names = [dict(label(f"Name{i}", c[0], 40, pos=(0, -158), box=(400, 50)), id=f"name{i}")
+             for i, c in enumerate(CHARACTERS)]
+    price = {"name": "Price", "id": "price", "components": [rect(pos=(0, -205), size=(220, 56)),
                                                             {"type": "Image", "color": [0, 0, 0, 0.45],
                                                              "sprite": "sprite:rounded", "raycastTarget": False}],
              "children": [image("Coin", (34, 34), GOLD, "circle", pos=(-60, 0)),
                           label("Amount", "0", 30, pos=(20, 0), box=(120, 44), align="MiddleLeft", id="priceText")]}
-    price["components"][0] = rect(pos=(0, -205), size=(220, 56))
     buy = button("Buy", "Buy", [call("buyProduct", None, store, sel)], pos=(0, -278), size=(300, 84), color=[0.75, 0.52, 0.1, 1],
                  id="buy")
     confirm = button("Select", "Play", [call("selectedPlayer", None, store, sel)], pos=(0, -250), size=(300, 90),
                      color=GREEN, font=40, id="select")
-    not_enough = screen("NotEnoughCoins", "notEnough", [
-        {"name": "Box", "components": [rect(size=(560, 260)), {"type": "Image", "color": PANEL, "sprite": "sprite:rounded"}],
-         "children": [label("Heading", "Not enough coins", 44, pos=(0, 60), box=(520, 60)),
-                      label("Body", "Finish levels or watch a video for more.", BODY, pos=(0, 5), box=(520, 40),
-                            color=MUTED),
-                      button("Close", "OK", [call("closeNotEnoughCoins", None, store, sel)], pos=(0, -70),
-                             size=(200, 76), back=True)]}], tint=(0, 0, 0, 0.6))
+    # The name under the figure follows the figure on show.
+    for i, n in enumerate(names):
+        n["active"] = i == 0
     view = {"name": "Characters", "components": [rect(pos=(0, 40), size=(900, 420)),
                                                   {"type": "SelectionStoreHandler", "id": "characters",
                                                    "objectSelected": [f"#model{i}" for i in range(len(CHARACTERS))],
@@ -257,11 +314,34 @@ def selection_panel():
                                                    "leftButton": "#left", "rightButton": "#right",
                                                    "selectPlayer": "#select", "buyPlayer": "#buy",
                                                    "costOfPlayer": "#price", "notEnoughCoins": "#notEnough",
-                                                   "costOfPlayerText": "#priceText"}],
-            "children": models + [arrow("Left", "<", False, -300), arrow("Right", ">", True, 300), price, buy, confirm]}
-    return screen("CharacterSelection", "selectionScene",
-                  heading("Choose your runner") +
-                  [view, coin_counter("Coins", "coinsCharacters"), back_button("backFromSelectionScene"), not_enough])
+                                                   "costOfPlayerText": "#priceText",
+                                                   "nameTags": [f"#name{i}" for i in range(len(CHARACTERS))]}],
+            "children": names + [arrow("Left", "<", False, -300), arrow("Right", ">", True, 300), price, buy, confirm]}
+    panel = screen("CharacterSelection", "selectionScene",
+                   heading("Choose your runner") +
+                   [view, coin_counter("Coins", "coinsCharacters"), back_button("backFromSelectionScene")],
+                   transition=True)
+    panel["components"].append({"type": "OnEnableDisable", "Guns": "#stage", "canvas": "#canvas",
+                                "SelectionCamera": "#selectionCamera"})
+    return panel
+
+
+def not_enough_panel():
+    store = "#characters"
+    sel = "SelectionStoreHandler"
+    return screen("NotEnoughCoins", "notEnough", [
+        {"name": "Box", "components": [rect(size=(560, 260)), {"type": "Image", "color": PANEL, "sprite": "sprite:rounded"}],
+         "children": [label("Heading", "Not enough coins", 44, pos=(0, 60), box=(520, 60)),
+                      label("Body", "Finish levels or watch a video for more.", BODY, pos=(0, 5), box=(520, 40),
+                            color=MUTED),
+                      button("Close", "OK", [call("closeNotEnoughCoins", None, store, sel)], pos=(0, -70),
+                             size=(200, 76), back=True)]}], tint=(0, 0, 0, 0.6))
+
+
+def overlay(name, order, panel):
+    # A screen over the panels on a canvas of its own: while it shows, the keys, the pad
+    # and Escape reach its buttons only, not those of the panel beneath it.
+    return {"name": name, "components": [{"type": "Canvas", "sortingOrder": order}], "children": [panel]}
 
 
 def consent_panel():
@@ -270,8 +350,8 @@ def consent_panel():
          "children": [image("Picture", (120, 120), ACCENT, "circle", pos=(0, 130), id="consentImage",
                             children=[label("Mark", "K", 72, box=(120, 120))]),
                       label("Heading", "Adverts keep Kinetic free", 40, pos=(0, 35), box=(700, 56)),
-                      label("Body", "We and our partners show adverts and measure them.\n"
-                                    "Agree to let us use your data for this?", BODY, pos=(0, -40), box=(680, 90),
+                      label("Body", "We and our partners show and measure adverts.\n"
+                                    "May we use your data for this?", BODY, pos=(0, -40), box=(720, 90),
                             color=MUTED),
                       button("Agree", "I agree", [call("IAgree")], pos=(-150, -150), size=(260, 84), color=GREEN),
                       button("Privacy", "Privacy policy", [call("OpenPrivacyLink")], pos=(150, -150), size=(260, 84),
@@ -348,7 +428,8 @@ def backdrop():
     for i, (p, s, c) in enumerate(blocks):
         objs.append({"name": f"Block{i}", "position": list(p), "scale": list(s),
                      "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "material": "material:grid",
-                                     "color": c, "worldTiling": 0.5}]})
+                                     "color": c},
+                                    {"type": "TextureScaling", "size": 0.5}]})
     return {"name": "Backdrop", "children": objs}
 
 
@@ -360,6 +441,10 @@ def scene():
                                        "backgroundColor": [0.09, 0.1, 0.15, 1]},
                                       {"type": "AudioListener"}, {"type": "CameraShaker"}]}]},
         {"prefab": "AudioManager"},
+        # The live settings, so that the settings dialogue shows and sets the real values.
+        {"prefab": "GameState"},
+        # The controls screen the settings dialogue's Controls button opens.
+        {"prefab": "Controls", "id": "controls"},
         {"name": "Ads", "components": [{"type": "AdsManager", "EnableTestAds": True, "AndroidLink": 1}]},
         {"name": "Store", "components": [{"type": "StoreScriptHandler", "rewardPerLevels": LEVEL_REWARDS,
                                           "costOfProduct": PRICES}]},
@@ -374,18 +459,22 @@ def scene():
         {"name": "Menu", "id": "menu", "components": [{
             "type": "MainMenuScriptHandler",
             "Consent": "#consent", "ConsentImage": "#consentImage", "ConsentSprites": ["sprite:circle", "sprite:circle"],
+            "soundButton": "#soundLamp", "soundOn": "sprite:circle", "SoundOff": "sprite:ring",
             "isLoading": False, "LoadingBar": "#loadingBar", "loading_Text": "#loadingText", "loadingPanel": "#loading",
             "mainMenu": "#main", "settingsDialoug": "#optionsUI", "modeSelection": "#modeSelection",
             "levelSelection": "#levelSelection", "levelsParent": "#levelsParent", "freeMode": "#freeMode",
             "selectionScene": "#selectionScene",
             "UserCoins": ["#coinsMain", "#coinsLevels", "#coinsCharacters"], "coinstoadd": VIDEO_REWARD}]},
         backdrop(),
+        character_stage(),
     ]
-    canvas = {"name": "Canvas", "components": [{"type": "Canvas"}],
-              "children": [main_panel(), mode_panel(), level_panel(), selection_panel(), settings_dialogue(),
-                           consent_panel(), loading_panel()]}
-    # The dim behind the panels keeps the text readable over the backdrop.
-    objects.append(canvas)
+    canvas = {"name": "Canvas", "components": [{"type": "Canvas", "id": "canvas"}],
+              "children": [main_panel(), mode_panel(), level_panel(), selection_panel()]}
+    objects += [canvas,
+                overlay("SettingsCanvas", 1, settings_dialogue()),
+                overlay("MessageCanvas", 2, not_enough_panel()),
+                overlay("ConsentCanvas", 3, consent_panel()),
+                overlay("LoadingCanvas", 4, loading_panel())]
     return {"objects": objects}
 
 

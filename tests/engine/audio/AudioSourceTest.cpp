@@ -106,6 +106,49 @@ TEST(AudioSourceTest, PauseHoldsThePositionAndUnPauseResumes) {
     EXPECT_NEAR(s.time(), 1.5f, 0.01f);
 }
 
+// A phone that puts the game into the background hears nothing from it, whatever plays
+// or starts meanwhile and whatever the volume is set to; back in the foreground the
+// music is heard again at the volume last chosen.
+TEST(AudioSourceTest, NothingIsHeardWhileTheAppIsInTheBackground) {
+    AudioTestWorld t;
+    auto& music = t.Source(Sine(440, 1));
+    music.SetLoop(true);
+    music.Play();
+    const double full = ToneAmplitude(Channel(t.Render(0.2f), 0), 440);
+    ASSERT_GT(full, 0.1);
+
+    t.world.NotifyAppLifecycle(core::AppLifecycle::EnterBackground);
+    t.Render(0.05f);  // OpenAL ramps a gain change over a few milliseconds
+    EXPECT_EQ(Rms(t.Render(0.3f)), 0);
+    t.Source(Sine(880, 0.2f)).Play();
+    t.audio.SetListenerVolume(0.5f);
+    EXPECT_EQ(Rms(t.Render(0.3f)), 0);
+    EXPECT_TRUE(t.audio.away());
+    EXPECT_TRUE(music.isPlaying()) << "the music is held, not stopped";
+
+    t.world.NotifyAppLifecycle(core::AppLifecycle::EnterForeground);
+    EXPECT_FALSE(t.audio.away());
+    t.Render(0.05f);
+    EXPECT_NEAR(ToneAmplitude(Channel(t.Render(0.2f), 0), 440), full * 0.5, full * 0.03);
+}
+
+// Low memory drops the clips only the cache holds; one a source plays stays the same.
+TEST(AudioSourceTest, LowMemoryDropsTheClipsNobodyHolds) {
+    AudioTestWorld t;
+    const auto held = t.audio.LoadClip("Jump1");
+    const std::weak_ptr<AudioClip> dropped = t.audio.LoadClip("Jump2");
+    ASSERT_TRUE(held && !dropped.expired());
+    auto& s = t.Source({"Jump1", held});
+    s.Play();
+    t.Render(0.05f);
+    t.world.NotifyAppLifecycle(core::AppLifecycle::LowMemory);
+    EXPECT_EQ(t.audio.LoadClip("Jump1"), held);
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_NE(t.audio.LoadClip("Jump2"), nullptr) << "read again when asked for";
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_GT(Rms(t.Render(0.05f)), 0.01);
+}
+
 TEST(AudioSourceTest, NonLoopingClipEndsAndHandsItsVoiceBack) {
     AudioTestWorld t;
     auto& s = t.Source(Sine(440, 0.1f));

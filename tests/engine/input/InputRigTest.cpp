@@ -8,6 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerSink.h"
 #include "tests/engine/input/InputTestWorld.h"
 
 using engine::input::Input;
@@ -201,4 +202,124 @@ TEST(InputRig, EachSceneStartsWithAFreeCursor) {
     rig.world->scenes().LoadNowFromJson(engine::core::Json::parse(R"({"objects": []})"), "Empty");
     EXPECT_FALSE(rig.input->cursorLocked());
     EXPECT_TRUE(rig.input->cursorVisible());
+}
+
+namespace {
+
+// Takes the pointers that land on the left strip of the screen, like a column of menu
+// buttons, and notes what it was told.
+struct StripSink : engine::input::PointerSink {
+    std::vector<std::string>* events = nullptr;
+    std::int64_t* frame = nullptr;
+    std::set<int> mine;
+    static std::string At(const char* what, std::int64_t f, common::Vec2 p) {
+        return std::to_string(f) + " " + what + " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    }
+    bool PointerDown(int id, common::Vec2 p) override {
+        if (p.x >= 100) return false;
+        mine.insert(id);
+        events->push_back(At("down", *frame, p));
+        return true;
+    }
+    void PointerMove(int, common::Vec2 p) override { events->push_back(At("move", *frame, p)); }
+    void PointerUp(int id, common::Vec2 p) override {
+        mine.erase(id);
+        events->push_back(At("up", *frame, p));
+    }
+};
+
+// Everything the game can read from the rig on each frame, as one line per frame, and
+// what the UI was told.
+std::vector<std::string> PlayAndWatch(RigWorld& rig, int frames, engine::input::InputScriptWriter* recorder) {
+    std::vector<std::string> seen;
+    std::int64_t frame = 0;
+    StripSink sink;
+    sink.events = &seen;
+    sink.frame = &frame;
+    rig.world->Provide<engine::input::PointerSink>(&sink);
+    rig.input->SetCursorLocked(true);  // the touch controls take part
+    if (recorder) rig.input->AddRecorder(*recorder);
+    auto& w = rig.world->CreateObject("Watcher").AddComponent<Watcher>();
+    w.fn = [&](bool fixed) {
+        if (fixed) return;
+        auto& in = *rig.input;
+        std::string line = std::to_string(in.frame());
+        for (int b = 0; b < engine::input::kButtonCount; ++b) {
+            const auto vb = static_cast<engine::input::VirtualButton>(b);
+            line += " " + std::to_string(in.GetButton(vb)) + std::to_string(in.GetButtonDown(vb)) +
+                    std::to_string(in.GetButtonUp(vb));
+        }
+        for (int a = 0; a < engine::input::kAxisCount; ++a) {
+            const auto va = static_cast<engine::input::VirtualAxis>(a);
+            line += " " + std::to_string(in.GetAxisRaw(va)) + "/" + std::to_string(in.GetAxis(va));
+        }
+        for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
+            if (in.GetKey(static_cast<KeyCode>(k))) line += " k" + std::to_string(k);
+        for (int m = 0; m < 3; ++m)
+            if (in.GetMouseButton(m)) line += " m" + std::to_string(m);
+        seen.push_back(line);
+        frame = in.frame() + 1;  // pointers of the next frame arrive before its Update
+    };
+    rig.world->Run(frames, 0.02f);
+    if (recorder) rig.input->RemoveRecorder(*recorder);
+    rig.world->Provide<engine::input::PointerSink>(nullptr);
+    return seen;
+}
+
+}  // namespace
+
+// A run recorded and played back reads the same on every frame: buttons with their
+// edges, raw and eased axes, keys and mouse buttons; touches on the touch controls come
+// back as the buttons and axes they made, touches the UI took come back as touches.
+TEST(InputRig, ARecordingPlaysBackToTheSameStateOnEveryFrame) {
+    const char* script = R"(
+        2-40 axis Vertical 1
+        5 tap Jump
+        8 press Crouch
+        8 release Crouch
+        10-12 hold Fire1
+        14-20 key D hold
+        16-18 key A hold       # D and A cancel
+        22 key E tap           # also Pickup
+        24-26 mouse 0 hold     # also Fire1
+        25 mouse 1 tap
+        28-30 axis Horizontal 0.5
+        31-33 axis Horizontal -1
+        34-34 axis Horizontal 0.25
+        36-39 look 1.5 -0.25
+        37 look 0.125 3
+        41 axis Mouse Y 7
+        44 axis Mouse Y 0
+        # the touch stick, a look drag, the Jump button, a UI press and drag
+        46 touch down 200 500 0
+        48 touch move 260 440 0
+        52 touch up 0
+        54 touch down 900 300 1
+        55 touch move 940 310 1
+        56 touch move 1000 330 1
+        57 touch up 1
+        59 touch down 40 200 2
+        60 touch move 60 210 2
+        61 touch up 60 230 2
+        63 touch down 30 30 3
+        63 touch up 30 30 3     # down and up on one frame
+    )";
+    RigWorld recorded;
+    recorded.Script(script);
+    engine::input::InputScriptWriter writer;
+    const auto original = PlayAndWatch(recorded, 70, &writer);
+    const std::string text = writer.Text("# test", true);
+
+    RigWorld replayed;
+    replayed.Script(text.c_str());
+    const auto replay = PlayAndWatch(replayed, 70, nullptr);
+    EXPECT_EQ(replay, original) << text;
+    EXPECT_TRUE(replayed.world->quitRequested()) << "the recording ends on a quit at its last frame";
+
+    // Ranges, not frames: the forward axis is one line, the UI touches are touches, and
+    // the touch controls' own fingers are not.
+    EXPECT_NE(text.find("2-40 axis Vertical 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("touch down 40 200 0\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("touch down 200"), std::string::npos) << text;
+    EXPECT_EQ(text.find("touch down 900"), std::string::npos) << text;
 }

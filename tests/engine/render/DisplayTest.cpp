@@ -1,6 +1,9 @@
 // The display's background state: what a run's pause listens to.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <variant>
+
 #include "engine/core/World.h"
 #include "engine/render/Display.h"
 
@@ -16,24 +19,29 @@ TEST(Display, GoesIntoTheBackgroundOnceAndComesBackOnce) {
     d.backgroundChanged().Subscribe([&] { ++raised; });
 
     using C = WindowChange;
+    using A = core::AppLifecycle;
     struct Step {
-        WindowChange change;
+        std::variant<WindowChange, core::AppLifecycle> change;
         bool background;
         int raised;  // so far
     };
     // Focus lost, then minimised while unfocused: one trip into the background; it lasts
-    // until both are back. The surface of a phone counts the same.
+    // until both are back. A phone's app lifecycle counts the same; low memory is no trip.
     const Step steps[] = {
-        {C::Resized, false, 0},      {C::FocusLost, true, 1},       {C::Minimised, true, 1},
-        {C::FocusGained, true, 1},   {C::Restored, false, 2},       {C::SurfaceLost, true, 3},
-        {C::FocusLost, true, 3},     {C::SurfaceRestored, true, 3}, {C::FocusGained, false, 4},
-        {C::FocusGained, false, 4},
+        {C::Resized, false, 0},           {C::FocusLost, true, 1},          {C::Minimised, true, 1},
+        {C::FocusGained, true, 1},        {C::Restored, false, 2},          {A::EnterBackground, true, 3},
+        {A::EnterBackground, true, 3},    {C::FocusLost, true, 3},          {A::LowMemory, true, 3},
+        {A::EnterForeground, true, 3},    {C::FocusGained, false, 4},       {A::EnterForeground, false, 4},
+        {A::LowMemory, false, 4},
     };
-    for (const Step& s : steps) {
-        d.Notify(s.change);
-        EXPECT_EQ(d.inBackground(), s.background) << static_cast<int>(s.change);
-        EXPECT_EQ(raised, s.raised) << static_cast<int>(s.change);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        if (auto* c = std::get_if<WindowChange>(&s.change)) d.Notify(*c);
+        else world.NotifyAppLifecycle(std::get<core::AppLifecycle>(s.change));
+        EXPECT_EQ(d.inBackground(), s.background) << "step " << i;
+        EXPECT_EQ(raised, s.raised) << "step " << i;
     }
+    EXPECT_FALSE(d.surfaceReady()) << "no window, no surface";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/PictureDifference.h"
 
 namespace engine::render {
 namespace {
@@ -131,20 +132,9 @@ TEST(RenderContexts, OpenGlEsDrawsTheSamePictureAsDesktopGl) {
         rig.Cube({-1.6f, -0.8f, 2}, Color::white());
         pictures.push_back(rig.Shot());
     }
-    const Picture& gl = pictures[0];
-    const Picture& es = pictures[1];
-    ASSERT_EQ(gl.width, es.width);
-    ASSERT_EQ(gl.height, es.height);
-    ASSERT_FALSE(gl.data.empty());
-    long total = 0;
-    int far = 0;
-    for (size_t i = 0; i < gl.data.size(); ++i) {
-        const int d = std::abs(int(gl.data[i]) - int(es.data[i]));
-        total += d;
-        far += d > 24;
-    }
-    EXPECT_LT(static_cast<double>(total) / static_cast<double>(gl.data.size()), 1.0);
-    EXPECT_LT(far, static_cast<int>(gl.data.size() / 200)) << "channel values more than 24 apart";
+    ASSERT_FALSE(pictures[0].data.empty());
+    const auto d = testutil::PictureDifference::Of(pictures[0].data, pictures[1].data);
+    EXPECT_TRUE(d.Same()) << d;
 }
 
 TEST_P(RenderPicture, SkyAtTheTopDiffersByDayAndNight) {
@@ -331,6 +321,18 @@ TEST_P(RenderPicture, OverlayCameraDrawsItsLayersOverTheScene) {
     const Picture both = Shot();
     EXPECT_GT(both.Count(Red), 500);
     EXPECT_GT(both.Count(Green), 500);
+}
+
+// A later camera that clears with the sky (a cut-scene camera) replaces the picture of
+// the one before it, whatever state that one left behind.
+TEST_P(RenderPicture, ASkyClearingCameraReplacesTheEarlierPicture) {
+    Cube({0, 0, 0}, Color::red());
+    ASSERT_GT(Shot().Count(Red), 500);
+    auto& other = world.CreateObject("CutCam");
+    other.transform().SetPosition({0, 0, -5});
+    other.transform().SetRotation(common::Quat::fromEuler(0, 180, 0));  // looking away from the cube
+    other.AddComponent<Camera>().depth = 10;
+    EXPECT_EQ(Shot().Count(Red), 0);
 }
 
 TEST_P(RenderPicture, WorldTilingAnchorsTheGridToTheWorldNotToTheBlock) {

@@ -199,11 +199,12 @@ TEST_P(Unlocking, CompletingTheHighestUnlockedLevelUnlocksTheNextOneExceptOnTheL
     EXPECT_EQ(w.controller().unlockedLevel, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeLevels, Unlocking,
-                         ::testing::Values(UnlockCase{0, 0, 1},    // the highest: the next opens
-                                           UnlockCase{1, 1, 2},    // up to the last one
-                                           UnlockCase{2, 2, 2},    // the last unlocks nothing
-                                           UnlockCase{0, 2, 2}));  // a replay unlocks nothing
+INSTANTIATE_TEST_SUITE_P(TwelveLevels, Unlocking,
+                         ::testing::Values(UnlockCase{0, 0, 1},      // the highest: the next opens
+                                           UnlockCase{10, 10, 11},   // up to the last one
+                                           UnlockCase{11, 11, 11},   // the last unlocks nothing
+                                           UnlockCase{0, 11, 11},    // a replay unlocks nothing
+                                           UnlockCase{4, 7, 7}));    // nor does one in the middle
 
 TEST(LevelEnd, TheCoinCounterRunsUpThroughTheWholeBalanceInStepsOf25) {
     CareerWorld w(0, 0);
@@ -247,21 +248,26 @@ TEST(LevelEnd, ARunEndsOnceAndItsScreenFollowsOneScaledSecondLater) {
     EXPECT_FLOAT_EQ(w.timeScale(), 0.01f);
 }
 
-TEST(Leaving, NextGoesToTheLevelSelectionWithTheFollowingLevel) {
-    CareerWorld w(1, 2);
+class NextLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(NextLevel, NextGoesToTheLevelSelectionWithTheFollowingLevel) {
+    CareerWorld w(GetParam(), kCareerLevels - 1);
     w.controller().next();
     w.Step();
-    EXPECT_EQ(w.store->GetInt(keys::SelectedLevel), 2);
+    EXPECT_EQ(w.store->GetInt(keys::SelectedLevel), GetParam() + 1);
     EXPECT_EQ(w.store->GetInt(keys::NextLevel), 1);
     EXPECT_EQ(w.world->scenes().activeSceneIndex(), 1);
 }
 
+// The first, one in the middle, the last but one.
+INSTANTIATE_TEST_SUITE_P(TwelveLevels, NextLevel, ::testing::Values(0, 5, kCareerLevels - 2));
+
 TEST(Leaving, NextOnTheLastLevelGoesHomeWithoutTouchingTheKeys) {
-    CareerWorld w(2, 2);
+    CareerWorld w(kCareerLevels - 1, kCareerLevels - 1);
     w.controller().next();
     w.StepUntil([&] { return w.world->scenes().activeSceneIndex() == 1; }, 120);
     EXPECT_EQ(w.world->scenes().activeSceneIndex(), 1);
-    EXPECT_EQ(w.store->GetInt(keys::SelectedLevel), 2);
+    EXPECT_EQ(w.store->GetInt(keys::SelectedLevel), kCareerLevels - 1);
     EXPECT_EQ(w.store->GetInt(keys::NextLevel), 0);
     EXPECT_FLOAT_EQ(w.timeScale(), 1);
 }

@@ -44,6 +44,9 @@ public:
     void Hit() { ++calls; }
 };
 
+// As many levels as the game's career scene holds.
+inline constexpr int kCareerLevels = 12;
+
 // The level scene. Level i sits at x = 100 i; the trigger zones lie on level 0's floor
 // along +Z from its start at (0, 0, 0).
 inline nlohmann::json CareerScene() {
@@ -62,7 +65,7 @@ inline nlohmann::json CareerScene() {
     };
     json levels = json::array();
     json levelRefs = json::array();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kCareerLevels; ++i) {
         const std::string n = std::to_string(i);
         levelRefs.push_back("#level" + n);
         levels.push_back({{"name", "Level" + n},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/core/GameFloor.h"
 #include "game/levels/Game.h"
 #include "game/levels/Lobby.h"
 #include "game/levels/Timer.h"
@@ -79,10 +80,13 @@ TEST(TimeTrialLoop, WinningFreezesTheRunAndNextMapWalksTheBuildListBackToTheMain
     game.NextMap();  // Map2 is the last scene of the build
     w.Step();
     EXPECT_EQ(w.scene(), "MainMenu");
-    EXPECT_FALSE(game.playing());
-    EXPECT_TRUE(game.done());  // the main menu does not clear it
+    const auto& run = game::core::GameFloor::Of(*w.world).run;
+    EXPECT_FALSE(run.playing);
+    EXPECT_TRUE(run.done);  // the main menu does not clear it
     EXPECT_FLOAT_EQ(w.timeScale(), 1);
-    EXPECT_EQ(Shown(), (Panels{false, false, false}));
+    // The loop's managers went with it: no panel of theirs over the menu.
+    EXPECT_EQ(Game::Instance, nullptr);
+    EXPECT_EQ(UIManger::Instance, nullptr);
 }
 
 TEST(TimeTrialLoop, RestartReloadsTheActiveSceneByNameAndStartsAgain) {
@@ -130,8 +134,8 @@ TEST(TimeTrialLoop, ThePanelButtonsDriveTheLoop) {
     UIManger::Instance->DeadUI(true);  // as the player's death or pause does
     w.Tap(790, 400);                   // "Main menu"
     EXPECT_EQ(w.scene(), "MainMenu");
-    EXPECT_FALSE(game.playing());
-    EXPECT_EQ(Shown(), (Panels{false, false, false}));
+    EXPECT_FALSE(game::core::GameFloor::Of(*w.world).run.playing);
+    EXPECT_EQ(UIManger::Instance, nullptr) << "the loop's panels went with it";
 }
 
 TEST(TimeTrialLoop, ReEnteringAManagedSceneKeepsOneSetOfManagers) {

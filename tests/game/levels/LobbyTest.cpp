@@ -60,8 +60,7 @@ TEST(MainMenu, TheTimeTrialButtonOpensTheLobbyWithoutStartingARun) {
     levelstest::TimeTrialWorld w;
     w.Load("TimeTrialLobby");
     w.Step();
-    Game& game = *Game::Instance;
-    game.MainMenu();
+    Game::Instance->MainMenu();
     w.Step();
     ASSERT_EQ(w.scene(), "MainMenu");
 
@@ -72,7 +71,6 @@ TEST(MainMenu, TheTimeTrialButtonOpensTheLobbyWithoutStartingARun) {
     w.Tap(296, 456);
     for (int i = 0; i < 30 && w.scene() != "TimeTrialLobby"; ++i) w.Step();
     EXPECT_EQ(w.scene(), "TimeTrialLobby");
-    EXPECT_FALSE(game.playing());
     EXPECT_FALSE(Game::Instance->playing());
 }
 

@@ -6,11 +6,15 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/Navigation.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/core/GameFloor.h"
 #include "game/core/StoredKeys.h"
 #include "game/levels/Coin.h"
 #include "game/levels/GameplayScript_Handler.h"
@@ -44,17 +48,21 @@ const LevelCase kLevels[] = {
     {2, "career2.txt", 1100, 7},
     {3, "career3.txt", 1000, 8},
     {4, "career4.txt", 1300, 9},
-    {5, "career5.txt", 1000, 11},
+    {5, "career5.txt", 1000, 13},
     {6, "career6.txt", 800, 10},
     {7, "career7.txt", 900, 13},
     {8, "career8.txt", 1000, 9},
     {9, "career9.txt", 900, 12},
+    {10, "career10.txt", 900, 17},
+    {11, "career11.txt", 1600, 31},
 };
 
 // The level scene with career level `level` chosen in the store, as the menus leave it,
 // and a coin store that outlives the scene.
 class CareerLevel {
 protected:
+    explicit CareerLevel(std::uint64_t seed = 1) : game(seed) {}
+
     void Open(int level) {
         auto* store = game.world->Get<engine::storage::SettingsStore>();
         ASSERT_NE(store, nullptr);
@@ -76,14 +84,20 @@ protected:
     testsupport::TestCoinStore* coins = nullptr;
 };
 
-class CareerRun : public CareerLevel, public ::testing::TestWithParam<LevelCase> {
+// Guards aim and fire at random moments: every level is played on the first five seeds
+// of the game's random generator (`kinetic --seed 0` to 4).
+constexpr int kSeeds = 5;
+
+class CareerRun : public CareerLevel, public ::testing::TestWithParam<std::tuple<LevelCase, int>> {
 protected:
-    void SetUp() override { Open(GetParam().level); }
+    CareerRun() : CareerLevel(static_cast<std::uint64_t>(std::get<1>(GetParam()))) {}
+    void SetUp() override { Open(level().level); }
+    static const LevelCase& level() { return std::get<0>(GetParam()); }
 };
 
 TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
     auto& world = *game.world;
-    game.PlayScriptFromNextFrame((engine::core::DefaultContentDir() / "scripts" / GetParam().script).string());
+    game.PlayScriptFromNextFrame((engine::core::DefaultContentDir() / "scripts" / level().script).string());
     world.Step(kScriptDt);
     auto* controller = GameplayScript_Handler::gsh.get();
     ASSERT_NE(controller, nullptr);
@@ -92,7 +106,7 @@ TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
     const size_t coinsAtStart = world.FindObjectsOfType<game::levels::Coin>().size();
 
     int frames = 1;
-    for (; frames < GetParam().frameLimit && !controller->IsLevelOver(); ++frames) world.Step(kScriptDt);
+    for (; frames < level().frameLimit && !controller->IsLevelOver(); ++frames) world.Step(kScriptDt);
     ASSERT_TRUE(controller->IsLevelOver()) << "no finish within " << frames << " frames; the player ended at "
                                            << PlayerMovement::Instance->transform().position().z;
     EXPECT_TRUE(world.log().Contains("Player won"));
@@ -107,13 +121,13 @@ TEST_P(CareerRun, TheScriptFinishesTheLevelInTimeAndPicksUpItsCoins) {
     EXPECT_TRUE(Shown("Complete"));
     EXPECT_FALSE(Shown("Failed"));
     const int picked = static_cast<int>(coinsAtStart - world.FindObjectsOfType<game::levels::Coin>().size());
-    EXPECT_EQ(picked, GetParam().coins);
+    EXPECT_EQ(picked, level().coins);
     // The pickups (30 to 39 each) and the level's reward.
     EXPECT_GE(coins->balance, 30 * picked + coins->reward);
     EXPECT_LE(coins->balance, 39 * picked + coins->reward);
     auto* store = world.Get<engine::storage::SettingsStore>();
     const int last = static_cast<int>(controller->Levels.size()) - 1;
-    EXPECT_EQ(store->GetInt(keys::TotalLevelsUnlocked), std::min(GetParam().level + 1, last));
+    EXPECT_EQ(store->GetInt(keys::TotalLevelsUnlocked), std::min(level().level + 1, last));
 }
 
 // The level screens as a finger uses them on a 1280 x 720 screen: the objectives' button
@@ -151,6 +165,27 @@ TEST_F(CareerScreens, TheObjectivesPauseAndResumeAnswerTouches) {
     EXPECT_FLOAT_EQ(world.time().timeScale, 1);
 }
 
+// A phone putting the game into the background mid-level: the level's own pause screen
+// is up on return and stays until Resume.
+TEST_F(CareerScreens, GoingIntoTheBackgroundOpensThePauseScreen) {
+    Open(0);
+    auto& world = *game.world;
+    for (int i = 0; i < 200 && !Shown("Objectives"); ++i) world.Step(kScriptDt);
+    GameplayScript_Handler::gsh->closeObjectiveDialoug();
+    world.Run(10, kScriptDt);
+    ASSERT_FALSE(Shown("Pause"));
+    world.NotifyAppLifecycle(engine::core::AppLifecycle::EnterBackground);
+    world.Run(5, kScriptDt);
+    world.NotifyAppLifecycle(engine::core::AppLifecycle::EnterForeground);
+    world.Run(30, kScriptDt);
+    EXPECT_TRUE(Shown("Pause"));
+    EXPECT_TRUE(game::core::GameFloor::Of(world).run.paused);
+    EXPECT_FLOAT_EQ(world.time().timeScale, 0.01f);
+    GameplayScript_Handler::gsh->resumeGameplay();
+    EXPECT_FALSE(game::core::GameFloor::Of(world).run.paused);
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1);
+}
+
 TEST_F(CareerScreens, RetryReloadsTheLevelBehindTheLoadingScreenAndStartsAFreshRun) {
     Open(1);
     auto& world = *game.world;
@@ -177,6 +212,29 @@ TEST_F(CareerScreens, RetryReloadsTheLevelBehindTheLoadingScreenAndStartsAFreshR
     EXPECT_FALSE(PlayerMovement::Instance->paused);
 }
 
+// Every level sleeps while the scene loads, so the navigation mesh is built again from the
+// level that wakes: its guards on the walkways can chase, one on a dais holds his post.
+TEST_F(CareerScreens, TheWokenLevelsGuardsStandOnItsNavigationMesh) {
+    Open(10);
+    auto& world = *game.world;
+    world.Step(kScriptDt);
+    auto* nav = world.Get<engine::nav::Navigation>();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(nav->hasMesh());
+    const auto agentOf = [&](const char* name) {
+        auto* o = world.Find(name);
+        return o ? o->GetComponent<engine::nav::NavMeshAgent>() : nullptr;
+    };
+    for (const char* inShed : {"L10Enemy2", "L10Enemy3"}) {
+        auto* agent = agentOf(inShed);
+        ASSERT_NE(agent, nullptr) << inShed;
+        EXPECT_TRUE(agent->isOnNavMesh()) << inShed;
+    }
+    auto* onDais = agentOf("L10EnemyPistol1");
+    ASSERT_NE(onDais, nullptr);
+    EXPECT_FALSE(onDais->isOnNavMesh());
+}
+
 TEST(FreeMode, TheMenusFreeModeBuildsTheSandboxWithTheChosenCharacter) {
     HeadlessGame game;
     auto* store = game.world->Get<engine::storage::SettingsStore>();
@@ -195,9 +253,10 @@ TEST(FreeMode, TheMenusFreeModeBuildsTheSandboxWithTheChosenCharacter) {
     EXPECT_EQ(PlayerMovement::Instance->transform().root().gameObject().name, "Character1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Career, CareerRun, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<LevelCase>& info) {
-                             return "Level" + std::to_string(info.param.level);
+INSTANTIATE_TEST_SUITE_P(Career, CareerRun, ::testing::Combine(::testing::ValuesIn(kLevels), ::testing::Range(0, kSeeds)),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param).level) + "Seed" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace

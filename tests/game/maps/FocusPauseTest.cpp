@@ -1,6 +1,8 @@
 // Leaving the game mid-run pauses it, and coming back leaves it paused.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/render/Display.h"
 #include "game/core/GameFloor.h"
 #include "game/levels/UIManger.h"
@@ -9,26 +11,43 @@
 namespace mapstest {
 namespace {
 
+using engine::core::AppLifecycle;
 using engine::render::WindowChange;
 
-TEST(FocusPause, LosingFocusOrMinimisingPausesARunThatStaysPausedOnReturn) {
-    for (const auto& [leave, back] : {std::pair{WindowChange::FocusLost, WindowChange::FocusGained},
-                                     {WindowChange::Minimised, WindowChange::Restored},
-                                     {WindowChange::SurfaceLost, WindowChange::SurfaceRestored}}) {
-        SCOPED_TRACE(static_cast<int>(leave));
+// Leaving and coming back: by the window, or by a phone's app lifecycle.
+struct Trip {
+    const char* name;
+    std::function<void(engine::core::World&)> leave, back;
+};
+
+Trip ByWindow(const char* name, WindowChange leave, WindowChange back) {
+    auto notify = [](WindowChange c) {
+        return [c](engine::core::World& w) { w.Get<engine::render::Display>()->Notify(c); };
+    };
+    return {name, notify(leave), notify(back)};
+}
+
+TEST(FocusPause, LeavingTheGamePausesARunThatStaysPausedOnReturn) {
+    const Trip trips[] = {
+        ByWindow("focus", WindowChange::FocusLost, WindowChange::FocusGained),
+        ByWindow("minimise", WindowChange::Minimised, WindowChange::Restored),
+        {"app lifecycle", [](auto& w) { w.NotifyAppLifecycle(AppLifecycle::EnterBackground); },
+         [](auto& w) { w.NotifyAppLifecycle(AppLifecycle::EnterForeground); }},
+    };
+    for (const Trip& trip : trips) {
+        SCOPED_TRACE(trip.name);
         HeadlessGame game;
         auto& world = *game.world;
         world.scenes().LoadNow("Map1");
         world.Run(30, 1 / 60.0f);
-        auto& display = *world.Get<engine::render::Display>();
         const auto& run = game::core::GameFloor::Of(world).run;
         ASSERT_FALSE(run.paused);
 
-        display.Notify(leave);
+        trip.leave(world);
         world.Run(5, 1 / 60.0f);
         EXPECT_TRUE(run.paused);
         EXPECT_EQ(world.time().timeScale, 0.0f);
-        display.Notify(back);
+        trip.back(world);
         world.Run(30, 1 / 60.0f);
         EXPECT_TRUE(run.paused) << "never unpauses by itself";
         EXPECT_EQ(world.time().timeScale, 0.0f);
@@ -38,7 +57,7 @@ TEST(FocusPause, LosingFocusOrMinimisingPausesARunThatStaysPausedOnReturn) {
         EXPECT_TRUE(ui->deadUI->activeInHierarchy()) << "the pause panel shows on return";
         EXPECT_TRUE(ui->resumeButton->activeInHierarchy());
         // Leaving again while paused does not toggle the pause off.
-        display.Notify(leave);
+        trip.leave(world);
         world.Run(5, 1 / 60.0f);
         EXPECT_TRUE(run.paused);
     }

@@ -50,14 +50,16 @@ inline engine::input::InputScript ShiftedScript(const fs::path& file, std::int64
 
 class HeadlessGame {
 public:
-    HeadlessGame() : dataDir_("kinetic-maps") {
+    // `seed`: the game's random generator, as `kinetic --seed` sets it. The settings store
+    // lives in `dataDir`, or in a private temporary folder.
+    explicit HeadlessGame(std::uint64_t seed = 1, const fs::path& dataDir = {}) : dataDir_("kinetic-maps") {
         world = std::make_unique<engine::core::World>(
-            engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true});
+            engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true, .seed = seed});
         world->log().SetEcho(false);
         world->log().SetCapture(true);
         // The same subsystems as the game binary installs.
         engine::setup::EngineOptions options;
-        options.dataDir = dataDir_.path();
+        options.dataDir = dataDir.empty() ? dataDir_.path() : dataDir;
         input = &engine::setup::InstallEngine(*world, options).input;
         world->Provide<engine::services::UrlOpener>(&opener);
     }

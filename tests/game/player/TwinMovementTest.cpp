@@ -1,6 +1,9 @@
 // The older keyboard-and-mouse controller (Movement) where it differs from PlayerMovement:
-// the sprint key's cut-off, the jump re-arm, the sphere ground check, the slow-motion
-// switch and its death on a time-trial map.
+// the sprint key's cut-off, the jump re-arm, the sphere ground check, the landing shake,
+// the slow-motion switch, its own grapple and its death on a time-trial map.
+#include "engine/fx/CameraShaker.h"
+#include "engine/physics/SpringJoint.h"
+#include "engine/render/LineRenderer.h"
 #include "game/levels/Game.h"
 #include "game/levels/Timer.h"
 #include "game/player/Movement.h"
@@ -15,6 +18,11 @@ struct MovementTestAccess {
     bool sprinting() const { return m.sprinting; }
     bool wallRunning() const { return m.wallRunning; }
     float& desiredTimeScale() { return m.desiredTimeScale; }
+    void StartGrapple() { m.StartGrapple(); }
+    void StopGrapple() { m.StopGrapple(); }
+    common::Vec3 grapplePoint() const { return m.grapplePoint; }
+    engine::physics::SpringJoint* joint() const { return m.joint.get(); }
+    void SetLine(engine::render::LineRenderer& lr) { m.lr = &lr; }
 };
 
 namespace {
@@ -146,6 +154,91 @@ INSTANTIATE_TEST_SUITE_P(Stances, WallContact,
                          ::testing::Values(WallCase{"airborne", "", true},
                                            WallCase{"on_an_object_prop", "Object", false},
                                            WallCase{"on_a_ground_floor", "Ground", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- landing shake
+
+// Whether a one-shot shake with the landing's roughness and fades is running.
+const engine::fx::Shake* LandingShake(engine::core::World& world) {
+    auto* shaker = engine::fx::CameraShaker::Main(world);
+    if (!shaker) return nullptr;
+    for (const auto& shake : shaker->shakes())
+        if (shake->roughness == 1.2f && shake->fadeInTime == 0.2f && shake->fadeOutTime == 0.3f) return shake.get();
+    return nullptr;
+}
+
+TEST_F(TwinTest, LandingOnGroundShakesTheCameraByTheShakeSetting) {
+    LoadTwin(Json::array({Floor()}));
+    auto& settings = game::core::GameFloor::Of(world).settings;
+    settings.live = true;
+    settings.cameraShake = 1;  // shake on
+    Place({0, 3, 0});
+    Frames(60);  // the load's own landing and its shake are over by now
+    ASSERT_EQ(LandingShake(world), nullptr);
+    Place({0, 3, 0});
+    const engine::fx::Shake* shake = nullptr;
+    for (int i = 0; i < 60 && !shake; ++i) {
+        Frames(1);
+        shake = LandingShake(world);
+    }
+    ASSERT_NE(shake, nullptr) << "touchdown shook the camera";
+    EXPECT_FLOAT_EQ(shake->magnitude, 5.5f);
+}
+
+// ---------------------------------------------------------------- grapple
+
+struct GrappleCase {
+    const char* name;
+    float targetX;  // a ground-layer wall across the view at this distance
+    bool attached;
+};
+
+class TwinGrapple : public TwinTest, public ::testing::WithParamInterface<GrappleCase> {};
+
+TEST_P(TwinGrapple, TiesTheBodyToTheFirstGroundPointWithinSeventyAndLetsGo) {
+    const GrappleCase& c = GetParam();
+    LoadTwin(Json::array({Box("Target", {c.targetX, 5, 0}, {1, 40, 40})}));
+    auto& line = body->gameObject().AddComponent<engine::render::LineRenderer>();
+    twinState().SetLine(line);
+    Float({0, 5, 0});
+    twin->GetPlayerCamTransform()->SetLocalEulerAngles({0, 90, 0});  // looking along +X
+    Frames(1);
+
+    twinState().StartGrapple();
+    if (!c.attached) {
+        EXPECT_EQ(twinState().joint(), nullptr) << c.name;
+        Frames(1);
+        EXPECT_EQ(line.positionCount(), 0) << "no rope without a grapple";
+        return;
+    }
+    engine::physics::SpringJoint* joint = twinState().joint();
+    ASSERT_NE(joint, nullptr) << c.name;
+    const Vec3 point = twinState().grapplePoint();
+    EXPECT_NEAR(point.x, c.targetX - 0.5f, 1e-3f);
+    // The rope's slack is measured across X and Y only.
+    const Vec3 offset = point - body->transform().position();
+    const float h = std::sqrt(offset.x * offset.x + offset.y * offset.y);
+    EXPECT_NEAR(joint->maxDistance, 0.8f * h, 1e-3f);
+    EXPECT_NEAR(joint->minDistance, 0.25f * h, 1e-3f);
+    EXPECT_EQ(joint->spring, 4.5f);
+    EXPECT_EQ(joint->damper, 7);
+    EXPECT_EQ(joint->massScale, 4.5f);
+
+    Frames(1);
+    ASSERT_EQ(line.positionCount(), 100) << "the rope is drawn";
+    const float before = line.GetPosition(99).x;
+    Frames(3);
+    EXPECT_GT(line.GetPosition(99).x, before) << "its end flies out to the point";
+
+    twinState().StopGrapple();
+    EXPECT_EQ(twinState().grapplePoint(), Vec3{});
+    Frames(1);
+    EXPECT_EQ(body->gameObject().GetComponent<engine::physics::SpringJoint>(), nullptr) << "the joint is gone";
+    EXPECT_EQ(line.positionCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, TwinGrapple,
+                         ::testing::Values(GrappleCase{"wall_at_20", 20, true}, GrappleCase{"wall_at_80", 80, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- slow motion and death

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameFloor.h"
 #include "game/settings/GameState.h"
 #include "game/settings/Options.h"
 #include "game/settings/Quality.h"
@@ -242,6 +243,23 @@ TEST_F(OptionsTest, ThePausePanelLeadsToTheOptionsByKeyboardAlone) {
     EXPECT_FALSE(state().slowmo);
     EXPECT_FLOAT_EQ(state().GetMusic(), 0.55f);
     EXPECT_EQ(Label("MusicValue").text, "0.55");
+}
+
+TEST_F(OptionsTest, EscapeClosesTheOptionsAndLeavesTheGamePausedTillTheNextPress) {
+    game.world->scenes().LoadNow("Map1");
+    // Pause, open the options from the pause panel, then Escape twice.
+    game.input->SetScript(engine::input::InputScript::Parse(
+        "1 key Escape tap\n5 key DownArrow tap\n8 key DownArrow tap\n11 key DownArrow tap\n14 key Return tap\n"
+        "20 key Escape tap\n26 key Escape tap\n", "keys"));
+    const auto& run = game::core::GameFloor::Of(*game.world).run;
+    game.world->Run(18, 0.02f);
+    ASSERT_TRUE(game.world->FindObjectOfType<Options>()) << "the options screen is open";
+    ASSERT_TRUE(run.paused);
+    game.world->Run(6, 0.02f);
+    EXPECT_FALSE(game.world->FindObjectOfType<Options>()) << "Escape closed the options";
+    EXPECT_TRUE(run.paused) << "the same press did not also resume the game";
+    game.world->Run(6, 0.02f);
+    EXPECT_FALSE(run.paused);
 }
 
 }  // namespace

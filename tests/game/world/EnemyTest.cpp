@@ -128,6 +128,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- aiming and shots
+// A coin on the line (a trigger sphere, as the levels' coins are) hides nothing; a wall
+// behind it still does.
+class SightPastACoin : public EnemyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SightPastACoin, OnlyTheWallHidesThePlayer) {
+    const bool wall = GetParam();
+    Enemy& enemy = Spawn({0, 0, 0}, false);
+    StillPlayer({10, 1, 0});
+    auto& coin = world.CreateObject("Coin");
+    coin.transform().SetPosition({4, 1, 0});
+    auto& sphere = coin.AddComponent<engine::physics::SphereCollider>();
+    sphere.SetRadius(1.1f);
+    sphere.SetIsTrigger(true);
+    if (wall) Wall({6.25f, 1, 0}, {0.5f, 3, 3});
+    Frames(3);
+    EXPECT_EQ(enemy.spottedPlayer, !wall);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rays, SightPastACoin, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WallBehindTheCoin" : "CoinAlone"; });
+
 
 TEST_F(EnemyTest, AnArmedEnemyHoldsItsGunAndShootsAtGapsOfTwoToSixTimesItsAttackSpeed) {
     Enemy& enemy = Spawn();

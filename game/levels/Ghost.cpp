@@ -1,0 +1,35 @@
+#include "game/levels/Ghost.h"
+
+#include "common/Quat.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/core/StoredKeys.h"
+#include "game/levels/Timer.h"
+#include "engine/core/FieldCodecs.h"
+
+namespace game::levels {
+
+void Ghost::Follow(GhostTrack track) {
+    track_ = std::move(track);
+    Update();
+}
+
+void Ghost::Update() {
+    // The option may change in the pause menu: the figure goes at once.
+    const auto* store = world().Get<engine::storage::SettingsStore>();
+    Show(!store || store->GetInt(game::core::keys::Ghost, game::core::keys::GhostDefault) != 0);
+    if (track_.poses.empty()) return;
+    const GhostTrack::Pose pose = track_.At(Timer::Instance ? Timer::Instance->GetTimer() : 0);
+    transform().SetPositionAndRotation(pose.position, common::Quat::fromEuler(0, pose.yaw, 0));
+}
+
+void Ghost::Show(bool on) {
+    if (on == shown_) return;
+    shown_ = on;
+    for (engine::core::Transform* child : transform().children()) child->gameObject().SetActive(on);
+}
+
+KINETIC_TYPE(Ghost, engine::core::Behaviour) {}
+
+}  // namespace game::levels
