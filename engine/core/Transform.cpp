@@ -22,8 +22,17 @@ Vec3 Inverse(Vec3 s) {
 
 void Transform::Changed() {
     GameObject& go = gameObject();
-    for (auto& c : go.components_)
-        if (!c->destroyed_) c->OnTransformChanged();
+    // Most objects of a skeleton only draw: once none of their components listens, a move
+    // does not visit their components at all.
+    if (!go.transformQuiet_) {
+        bool listened = false;
+        for (auto& c : go.components_) {
+            if (c->destroyed_ || !c->listensToTransform_) continue;
+            c->OnTransformChanged();
+            listened = listened || c->listensToTransform_;
+        }
+        if (!listened) go.transformQuiet_ = true;
+    }
     for (Transform* child : children_) child->Changed();
 }
 

@@ -206,6 +206,18 @@ TEST(Lifecycle, APosePassTellsEachMovedSubtreeOnceAfterEveryBoneIsWritten) {
     EXPECT_EQ(listeners[2]->told, 2);
     EXPECT_EQ(listeners[3]->told, 1);
     EXPECT_TRUE(head.transform().rotation() == turn);
+    // An object whose components do not listen is passed over once that is known; a
+    // listener added to it later is told again.
+    auto& mesh = w->CreateObject("Mesh");
+    mesh.AddComponent<Probe>();
+    mesh.transform().SetParent(&leg.transform(), false);
+    leg.transform().SetLocalPosition({1, 0, 0});
+    auto& late = mesh.AddComponent<Listener>();
+    late.watched = &mesh.transform();
+    leg.transform().SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(late.told, 1);
+    EXPECT_TRUE(late.seen == mesh.transform().rotation());
+    EXPECT_EQ(listeners[3]->told, 3);
 }
 
 TEST(Lifecycle, ComponentLookupsOnObjectChildrenAndParents) {
