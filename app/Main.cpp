@@ -108,6 +108,11 @@ int Run(const app::Options& opt) {
     engineOptions.dataDir = opt.dataDir;
     engineOptions.input.emulateTouchFromMouse = opt.touch;
     engineOptions.render.gles = opt.gles;
+    engineOptions.render.dpi = opt.dpi;
+    if (opt.safeArea) {
+        const auto& [l, t, r, b] = *opt.safeArea;
+        engineOptions.render.safeArea = {l, t, r, b};
+    }
     engineOptions.fullscreen = opt.fullscreen;
     engineOptions.windowWidth = opt.width;
     engineOptions.windowHeight = opt.height;

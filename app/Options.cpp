@@ -27,6 +27,21 @@ void Size(const std::string& text, Options& o) {
     o.width = w;
     o.height = h;
 }
+
+// "L,T,R,B": four whole or decimal pixel counts, none negative.
+std::array<float, 4> Insets(const std::string& text) {
+    std::array<float, 4> v{};
+    size_t from = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? text.find(',', from) : text.size();
+        if (comma == std::string::npos) throw ArgumentError("--safe-area: \"" + text + "\" is not LEFT,TOP,RIGHT,BOTTOM");
+        v[i] = Number<float>("--safe-area", text.substr(from, comma - from));
+        if (!(v[i] >= 0 && v[i] <= 16384)) throw ArgumentError("--safe-area: \"" + text + "\" needs insets from 0 to 16384");
+        from = comma + 1;
+    }
+    return v;
+}
+
 // "120:background,180:foreground,200:low-memory".
 void AppEvents(const std::string& text, Options& o) {
     using engine::core::AppLifecycle;
@@ -69,6 +84,8 @@ const char* UsageText() {
            "  --size WxH            window size in points, e.g. 1280x720 (remembered)\n"
            "  --touch               emulate touches with the mouse (shows the touch controls)\n"
            "  --gles                draw with OpenGL ES 3.0 (through EGL), as on a phone\n"
+           "  --dpi N               size the UI for N dots per inch (default: the display's)\n"
+           "  --safe-area L,T,R,B   keep controls out of cut-outs this many pixels from each edge\n"
            "  --app-events LIST     send a phone's lifecycle events, e.g. 120:background,180:foreground,200:low-memory\n"
            "  --ads-fail            the local advert services fail every load\n"
            "  --help                this text\n";
@@ -101,6 +118,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--windowed") o.fullscreen = false;
         else if (a == "--size") Size(value(), o);
+        else if (a == "--dpi") {
+            o.dpi = Number<float>(a, value());
+            if (!(o.dpi >= 20 && o.dpi <= 2000)) throw ArgumentError("--dpi must be from 20 to 2000");
+        } else if (a == "--safe-area") o.safeArea = Insets(value());
         else if (a == "--app-events") AppEvents(value(), o);
         else if (a == "--input") o.inputFile = value();
         else if (a == "--record") o.recordFile = value();

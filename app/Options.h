@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -32,6 +33,8 @@ struct Options {
     long atFrame = -1;
     bool touch = false;
     bool gles = false;
+    float dpi = 0;  // 0: the display's
+    std::optional<std::array<float, 4>> safeArea;  // left, top, right, bottom pixels
     bool adsFail = false;  // the local advert services fail every load
     std::optional<bool> fullscreen;  // unset: as the settings store remembers it
     std::optional<int> width, height;

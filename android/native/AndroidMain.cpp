@@ -8,7 +8,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/render/SafeAreaEvents.h"
+
 int KineticMain(int argc, char** argv);  // app/Main.cpp's main, renamed in this build
+
+#ifdef __ANDROID__
+#include <jni.h>
+
+// KineticActivity's window-insets listener (UI thread): the display cut-out's safe insets
+// in pixels, queued for the game thread.
+extern "C" JNIEXPORT void JNICALL Java_org_kinetic_game_KineticActivity_nativeSafeArea(JNIEnv*, jclass, jint left,
+                                                                                       jint top, jint right,
+                                                                                       jint bottom) {
+    engine::render::PostSafeArea({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                                  static_cast<float>(bottom)});
+}
+#endif
 
 extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char* argv[]) {
 #ifdef __ANDROID__

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/input/PointerSink.h"
 #include "engine/render/Display.h"
+#include "engine/render/SafeAreaEvents.h"
 
 namespace engine::input {
 
@@ -151,13 +152,14 @@ Input::Input(core::World& world, InputOptions options)
       options_(options),
       devices_(std::make_unique<Devices>()),
       screen_(options.headlessScreenSize),
-      dpi_(options.headlessDpi) {
+      dpi_(options.headlessDpi),
+      safeArea_(options.headlessSafeArea) {
 #ifdef __ANDROID__
     defaultKind_ = InputKind::Touch;
 #endif
     if (options_.emulateTouchFromMouse) defaultKind_ = InputKind::Touch;
     lastKind_ = defaultKind_;
-    touch_.Layout(screen_, dpi_);
+    touch_.Layout(screen_, dpi_, safeArea_);
     // The project lists the rig's names for the scenes; a name the rig lacks is a content fault.
     for (const auto& a : world.project().axes)
         if (!AxisFromName(a)) world.log().Line("input: project.json names an axis the rig lacks: \"" + a + "\"");
@@ -205,7 +207,8 @@ void Input::SetCursorLocked(bool locked) { cursorLocked_ = locked; }
 void Input::SetCursorVisible(bool visible) { cursorVisible_ = visible; }
 
 bool Input::touchControlsVisible() const {
-    return touch_.mode() != TouchControls::Mode::Hidden && lastKind_ == InputKind::Touch;
+    return touch_.mode() == TouchControls::Mode::Edit ||
+           (touch_.mode() != TouchControls::Mode::Hidden && lastKind_ == InputKind::Touch);
 }
 
 std::optional<Input::Captured> Input::TakeCapture() {
@@ -235,10 +238,11 @@ std::optional<GyroSample> Input::ReadGyro() {
     return devices_->ReadGyro();
 }
 
-void Input::SetScreen(Vec2 sizePixels, float dpi) {
+void Input::SetScreen(Vec2 sizePixels, float dpi, render::SafeAreaInsets safeArea) {
     screen_ = sizePixels;
     dpi_ = dpi;
-    touch_.Layout(screen_, dpi_);
+    safeArea_ = safeArea;
+    touch_.Layout(screen_, dpi_, safeArea_);
 }
 
 // ---- the frame ----------------------------------------------------------------
@@ -267,10 +271,11 @@ void Input::OnSceneUnloading(core::World&) {
 }
 
 void Input::UpdateTouchMode() {
-    touch_.Layout(screen_, dpi_);
+    touch_.Layout(screen_, dpi_, safeArea_);
     if (cursorLocked_) lockedThisScene_ = true;
     using Mode = TouchControls::Mode;
-    const Mode m = !touchEnabled_ ? Mode::Hidden
+    const Mode m = touch_.editing() ? Mode::Edit
+                   : !touchEnabled_ ? Mode::Hidden
                    : cursorLocked_ ? Mode::Full
                    : lockedThisScene_ ? Mode::PauseOnly
                                       : Mode::Hidden;
@@ -286,6 +291,7 @@ void Input::PollDevices(core::World& world) {
         screen_ = {static_cast<float>(display->width()), static_cast<float>(display->height())};
         pointScale = display->pointScale();
         dpi_ = display->dpi();
+        safeArea_ = display->safeArea();
     }
     UpdateTouchMode();
     if (!video) return;
@@ -329,6 +335,14 @@ void Input::PollDevices(core::World& world) {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // The platform's report of the display's cut-outs.
+        if (e.type == render::SafeAreaEventType()) {
+            if (!display) continue;
+            display->SetSafeArea(render::SafeAreaFromEvent(e.user.data1, e.user.data2));
+            safeArea_ = display->safeArea();
+            touch_.Layout(screen_, dpi_, safeArea_);
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 world.Quit();
@@ -360,7 +374,8 @@ void Input::PollDevices(core::World& world) {
                     if (mouseLevel_[0].on) PointerMove(kMouseFinger, mousePosition_);
                 } else {
                     lastKind_ = InputKind::KeyboardMouse;
-                    if (mouseOnUi_) PointerMove(PointerSink::kMousePointer, mousePosition_);
+                    if (mouseOnUi_ || touch_.Owns(PointerSink::kMousePointer))
+                        PointerMove(PointerSink::kMousePointer, mousePosition_);
                 }
                 break;
             }
@@ -518,19 +533,26 @@ void Input::MouseButton(int index, bool down, Vec2 pos) {
         mouseOnUi_ = !cursorLocked_ && PointerDown(PointerSink::kMousePointer, pos, false);
         if (!mouseOnUi_) mouseFire_.Set(true);
     } else {
-        if (mouseOnUi_) PointerUp(PointerSink::kMousePointer, pos);
+        if (mouseOnUi_ || touch_.Owns(PointerSink::kMousePointer)) PointerUp(PointerSink::kMousePointer, pos);
         mouseOnUi_ = false;
         mouseFire_.Set(false);
     }
 }
 
 bool Input::PointerDown(int id, Vec2 pos, bool isFinger) {
+    // While the layout is edited the controls lie over the editor's screen: one of them
+    // under the finger is dragged before the UI sees the press.
+    if (touch_.mode() == TouchControls::Mode::Edit && touch_.OnButton(pos)) {
+        touch_.Press(id, pos);
+        return false;
+    }
     if (auto* sink = world_.Get<PointerSink>(); sink && sink->PointerDown(id, pos)) {
         uiPointers_.insert(id);
         RecordPointer(InputScriptWriter::Touch::Down, id, pos);
         return true;
     }
-    if (isFinger) touch_.Press(id, pos);
+    // While the layout is edited the mouse drags controls as a finger does.
+    if (isFinger || touch_.mode() == TouchControls::Mode::Edit) touch_.Press(id, pos);
     return false;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/TouchControls.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/render/ScreenMetrics.h"
 
 namespace engine::core {
 class World;
@@ -43,6 +44,7 @@ struct InputOptions {
     // The screen without a window (headless runs and tests): pixels and dots per inch.
     common::Vec2 headlessScreenSize{1280, 720};
     float headlessDpi = 96;
+    render::SafeAreaInsets headlessSafeArea{};
 };
 
 // The player's look choices. Invert Y flips the vertical look of the mouse and the
@@ -140,7 +142,8 @@ public:
 
     // The on-screen controls. They take part while the cursor is locked (the game is
     // being played; only the pause button while the game has unlocked it again in the
-    // same scene) and are drawn when the last input came from a touch screen.
+    // same scene) and are drawn when the last input came from a touch screen, and
+    // always while their layout is edited.
     TouchControls& touchControls() { return touch_; }
     const TouchControls& touchControls() const { return touch_; }
     void SetTouchControlsEnabled(bool on) { touchEnabled_ = on; }
@@ -182,11 +185,13 @@ public:
     void SetGyroSource(std::unique_ptr<GyroSource> source) { gyroSource_ = std::move(source); }
     bool gyroAvailable() const;
 
-    // The screen in pixels and its density; from the GL window when there is one.
+    // The screen in pixels, its density and its cut-outs; from the display when there
+    // is a window.
     common::Vec2 screenSize() const { return screen_; }
     float dpi() const { return dpi_; }
+    render::SafeAreaInsets safeArea() const { return safeArea_; }
     // Sets the screen of a world without a window (tests).
-    void SetScreen(common::Vec2 sizePixels, float dpi);
+    void SetScreen(common::Vec2 sizePixels, float dpi, render::SafeAreaInsets safeArea = {});
     const InputOptions& options() const { return options_; }
 
     void OnFrameStart(core::World& world) override;
@@ -266,6 +271,7 @@ private:
     bool cursorVisible_ = true;
     common::Vec2 screen_;
     float dpi_;
+    render::SafeAreaInsets safeArea_;
 };
 
 }  // namespace engine::input

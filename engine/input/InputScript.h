@@ -103,8 +103,8 @@ struct InputFrame {
 // Jump", "A-B axis Horizontal 1", "A-B look 0.5 0"), and pointers the UI took become
 // touches (fingers 0..kMaxFinger, given out in the order pointers land).
 //
-// Axis values of 0 are written as nothing; with keys held that push the same axis the
-// other way (A and D together, a key against a pad stick) the replay reads the keys.
+// Axis values of 0 are written as nothing: where a key and a stick (pad or touch) cancel
+// each other out, the replay reads the key.
 class InputScriptWriter {
 public:
     enum class Touch { Down, Move, Up };
@@ -120,8 +120,6 @@ public:
     // The script so far, headed by `header` (comment lines), open runs ending at the last
     // frame given; with `quit`, it ends with a quit on that frame.
     std::string Text(std::string_view header = {}, bool quit = false) const;
-    // The last frame given, in the script's numbering (-1 before the first).
-    std::int64_t lastFrame() const { return last_; }
 
 private:
     struct Line {

@@ -46,8 +46,8 @@ void UpdateCharacterJoint(PhysicsWorld::Impl& w, CharacterJoint& j, Rigidbody& b
     if (js.constraint && js.builtBody == &body && js.builtConnected == connected && js.builtValues == values) return;
     js.Release();
 
-    btRigidBody& a = *body.state()->body;
-    btRigidBody& b = connected ? *connected->state()->body : btTypedConstraint::getFixedBody();
+    btRigidBody& a = body.state()->body;
+    btRigidBody& b = connected ? connected->state()->body : btTypedConstraint::getFixedBody();
     const engine::core::Transform& ta = body.transform();
     const btTransform poseA = Pose(ta.position(), ta.rotation());
     const btTransform poseB = connected ? Pose(connected->transform().position(), connected->transform().rotation())

@@ -15,7 +15,7 @@ const btCollisionObject* CurrentObject(const Collider& c) {
     const ColliderState* st = c.state();
     if (!st || !st->placed) return nullptr;
     if (st->object) return st->object.get();
-    return st->body && st->body->state() ? st->body->state()->body.get() : nullptr;
+    return st->body && st->body->state() ? &st->body->state()->body : nullptr;
 }
 
 namespace {
@@ -102,15 +102,6 @@ bool PhysicsWorld::Impl::HasReceivers(Collider& c) {
     return rb && !rb->gameObject().behaviours().empty();
 }
 
-bool PhysicsWorld::Impl::Listened(ObjectOwner& owner, Collider& c) {
-    if (owner.compound) return HasReceivers(c);
-    if (owner.listenedStep != stepIndex) {
-        owner.listenedStep = stepIndex;
-        owner.listened = HasReceivers(c);
-    }
-    return owner.listened;
-}
-
 void PhysicsWorld::Impl::CollectAndDispatch() {
     samples.clear();
     // 1. This step's touching pairs, from the manifolds of awake objects.
@@ -129,7 +120,7 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         if (!trigger && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) continue;
         // Most pairs of a busy world have no listener on either side: skip their points.
         if (!w0->compound && !w1->compound && !w0->colliders.empty() && !w1->colliders.empty() &&
-            !Listened(*w0, *w0->colliders.front()) && !Listened(*w1, *w1->colliders.front()))
+            !w0->Listened() && !w1->Listened())
             continue;
         auto& pairs = trigger ? triggers : contacts;
         PairState* pair = nullptr;

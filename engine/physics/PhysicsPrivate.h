@@ -43,9 +43,12 @@ struct ObjectOwner {
     std::vector<Collider*> colliders;  // one per shape, in compound child order
     std::vector<std::uint32_t> ids;    // their ids (read without touching the colliders)
     bool compound = false;
-    // "Does anyone listen to this object's collider", asked once per step.
-    std::uint64_t listenedStep = 0;
-    bool listened = false;
+    // A single-shape object's listeners: the behaviours of its collider's object and of
+    // its body's object when that is another (kept by Set; a contact walk asks every step).
+    std::array<const std::vector<engine::core::Behaviour*>*, 2> heardBy{};
+    bool Listened() const {
+        return (heardBy[0] && !heardBy[0]->empty()) || (heardBy[1] && !heardBy[1]->empty());
+    }
 
     // The collider of a point or hit; `index` is the compound child index.
     Collider* At(int index) const {
@@ -60,6 +63,7 @@ struct ObjectOwner {
         if (!compound) return colliders.empty() ? -1 : 0;
         return index >= 0 && index < static_cast<int>(colliders.size()) ? index : -1;
     }
+    // The colliders, after `body` is set.
     void Set(std::vector<Collider*> list);
 };
 
@@ -94,33 +98,45 @@ struct BodyState {
     BodyState(PhysicsWorld::Impl& w, Rigidbody& rb);
     ~BodyState();
     static std::unique_ptr<BodyState>& Slot(Rigidbody& rb) { return rb.state_; }
+    // States come from a pool, so the Bullet bodies lie side by side in memory as they
+    // would in a world built on Bullet alone (each step walks all of them).
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     PhysicsWorld::Impl* world;
     btEmptyShape emptyShape;  // shape of a body without colliders
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
-    ObjectOwner owner;
-    std::vector<Collider*> members;  // colliders assigned to this body (triggers that follow it too)
-    bool inWorld = false;
-    bool dirty = false;  // queued for a rebuild
-    common::Vec3 builtScale;
-    const engine::core::Transform* parent = nullptr;  // to notice a new place in the hierarchy
-    int depth = 0;
-    Rigidbody* parentBody = nullptr;  // the nearest body above this one (refreshed by Flush)
-    std::uint64_t writtenStep = 0;    // the step that last wrote this body's pose to its transform
+    btRigidBody body;
 
+    // What every step reads or writes, in three cache lines: the flags (both walks), the
+    // pose before the step (the walk before it) and after it (the walk after it).
+    alignas(64) Rigidbody* component;
+    engine::core::Transform* transform;  // the body's
+    BodyState* parentBody = nullptr;     // the nearest body above this one (refreshed by Flush)
+    std::uint64_t writtenStep = 0;       // the step that last wrote this body's pose to its transform
+    bool inWorld = false;
+    bool activeBeforeStep = false;
+    bool renderPoseShown = false;
+    bool pushed = false;  // a non-zero push wakes the body
+    bool stored = false;  // AddForce/AddTorque stored something since the last step
+    bool moved = false;   // MovePosition/MoveRotation asked for a pose
+    btVector3 preSolveVelocity{0, 0, 0};  // velocity going into the solver (for contact reports)
+    // Poses of the last two steps for interpolation; the physics pose while a render pose shows.
+    alignas(64) btTransform previousPose;
+    alignas(64) btTransform currentPose;
+    ObjectOwner owner;
+
+    std::optional<btVector3> movePosition;
+    std::optional<btQuaternion> moveRotation;
     // Velocity changes stored by AddForce/AddTorque until the next step.
     btVector3 linPerStep{0, 0, 0}, linPerSecond{0, 0, 0};
     btVector3 angPerStep{0, 0, 0}, angPerSecond{0, 0, 0};
-    bool pushed = false;
-    std::optional<btVector3> movePosition;
-    std::optional<btQuaternion> moveRotation;
 
-    // Poses of the last two steps for interpolation; the physics pose while a render pose shows.
-    btTransform previousPose, currentPose;
-    bool renderPoseShown = false;
-    bool activeBeforeStep = false;
-    btVector3 preSolveVelocity{0, 0, 0};  // velocity going into the solver (for contact reports)
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<Collider*> members;  // colliders assigned to this body (triggers that follow it too)
+    bool dirty = false;              // queued for a rebuild
+    common::Vec3 builtScale;
+    const engine::core::Transform* parent = nullptr;  // to notice a new place in the hierarchy
+    int depth = 0;
 };
 
 struct JointState {
@@ -177,7 +193,7 @@ struct PhysicsWorld::Impl {
     float linearSleep = 0.1f, angularSleep = 0.25f;
     float defaultMaxAngularVelocity = 50;
 
-    std::vector<Rigidbody*> bodies;  // parents before children
+    std::vector<BodyState*> bodies;  // parents before children
     std::vector<Collider*> colliders;
     std::vector<Collider*> followers;  // triggers carried by a body (refreshed by Flush)
     bool followersStale = false;
@@ -239,15 +255,15 @@ struct PhysicsWorld::Impl {
     void WritePoses();
     void ShowRenderPoses();
     void RestorePhysicsPoses();
-    void SetTransformPose(Rigidbody& rb, const btTransform& pose);
+    static void SetTransformPose(BodyState& st, const btTransform& pose);
 
     // ---- contacts (PhysicsContacts.cpp) ----
     void CollectAndDispatch();
     // Sends exits for a collider leaving the simulation and forgets its pairs.
     void EndPairsOf(Collider& c);
     bool HasReceivers(Collider& c);
-    // HasReceivers, remembered for the step on single-shape objects.
-    bool Listened(ObjectOwner& owner, Collider& c);
+    // HasReceivers for a collider of `owner`.
+    bool Listened(const ObjectOwner& owner, Collider& c) { return owner.compound ? HasReceivers(c) : owner.Listened(); }
 };
 
 // The render pose of an interpolated body at the world's current time.

@@ -28,12 +28,38 @@ void PhysicsWorld::Impl::Step(float dt) {
     CollectAndDispatch();
 }
 
+namespace {
+
+// The walks over every body wait on memory far more than they compute (the components
+// lie wherever they were made): while one body is worked on, the ones a few places
+// ahead are fetched. Bodies two places ahead get their states, one place ahead what
+// those states point to.
+constexpr size_t kAhead = 4;
+
+// The state's flags, one of its poses, and the Bullet body's pose.
+void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform BodyState::*pose) {
+    if (i + 2 * kAhead >= bodies.size()) return;
+    const BodyState& next = *bodies[i + 2 * kAhead];
+    __builtin_prefetch(&next.transform);
+    __builtin_prefetch(&(next.*pose));
+    // Bullet keeps the pose, flags and activation state in the body's first four lines.
+    const auto* body = reinterpret_cast<const char*>(&next.body);
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(body + 64 * line);
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::PreStep(float dt) {
-    for (Rigidbody* rb : bodies) {
-        BodyState& st = *rb->state();
+    const btVector3 none(0, 0, 0);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        FetchState(bodies, i, &BodyState::previousPose);
+        if (i + kAhead < bodies.size()) __builtin_prefetch(bodies[i + kAhead]->component);
+        BodyState& st = *bodies[i];
         if (!st.inWorld) continue;
-        btRigidBody& b = *st.body;
-        if (st.movePosition || st.moveRotation) {
+        Rigidbody& rb = *st.component;
+        btRigidBody& b = st.body;
+        if (st.moved) {
+            st.moved = false;
             btTransform pose = b.getWorldTransform();
             if (st.movePosition) pose.setOrigin(*st.movePosition);
             if (st.moveRotation) pose.setRotation(*st.moveRotation);
@@ -42,47 +68,50 @@ void PhysicsWorld::Impl::PreStep(float dt) {
             b.setWorldTransform(pose);
             // A kinematic body sweeps from its last pose (Bullet derives its velocity from
             // the two poses); a dynamic one is placed.
-            if (!rb->isKinematic()) {
+            if (!rb.isKinematic()) {
                 b.setInterpolationWorldTransform(pose);
                 b.activate(true);
                 st.currentPose = pose;
             }
             b.updateInertiaTensor();
-            SetTransformPose(*rb, pose);
+            SetTransformPose(st, pose);
         }
         const bool pushed = st.pushed;
-        const btVector3 linStep = st.linPerStep, linSec = st.linPerSecond;
-        const btVector3 angStep = st.angPerStep, angSec = st.angPerSecond;
-        st.linPerStep = st.linPerSecond = st.angPerStep = st.angPerSecond = btVector3(0, 0, 0);
+        btVector3 linStep = none, linSec = none, angStep = none, angSec = none;
+        if (st.stored) {
+            linStep = st.linPerStep, linSec = st.linPerSecond, angStep = st.angPerStep, angSec = st.angPerSecond;
+            st.linPerStep = st.linPerSecond = st.angPerStep = st.angPerSecond = none;
+            st.stored = false;
+        }
         st.pushed = false;
-        if (rb->isKinematic()) continue;
+        if (rb.isKinematic()) continue;
         if (pushed) b.activate(true);
         st.activeBeforeStep = b.isActive();
         st.previousPose = b.getWorldTransform();
         if (!st.activeBeforeStep) {
-            st.preSolveVelocity = btVector3(0, 0, 0);
+            st.preSolveVelocity = none;
             continue;
         }
         btVector3 v = b.getLinearVelocity() + linStep + linSec * dt;
-        if (rb->useGravity) v += gravity * dt;
-        v *= std::max(0.0f, 1.0f - rb->drag * dt);
+        if (rb.useGravity) v += gravity * dt;
+        v *= std::max(0.0f, 1.0f - rb.drag * dt);
         btVector3 w(0, 0, 0);
-        if (!rb->freezeRotation()) {
-            w = (b.getAngularVelocity() + angStep + angSec * dt) * std::max(0.0f, 1.0f - rb->angularDrag * dt);
-            const float maxW = rb->maxAngularVelocityOr(defaultMaxAngularVelocity);
+        if (!rb.freezeRotation()) {
+            w = (b.getAngularVelocity() + angStep + angSec * dt) * std::max(0.0f, 1.0f - rb.angularDrag * dt);
+            const float maxW = rb.maxAngularVelocityOr(defaultMaxAngularVelocity);
             if (w.length2() > maxW * maxW) w *= maxW / w.length();
         }
-        if (rb->constraints() != RigidbodyConstraints::None) {
+        if (rb.constraints() != RigidbodyConstraints::None) {
             // Locked axes keep no velocity; rotation locks are about the body's own axes,
             // so the solver's world-axis factors follow its rotation.
             v *= b.getLinearFactor();
             const btMatrix3x3& r = b.getWorldTransform().getBasis();
             btVector3 local = r.transpose() * w;
-            const auto c = static_cast<unsigned>(rb->constraints());
+            const auto c = static_cast<unsigned>(rb.constraints());
             for (int i = 0; i < 3; ++i)
                 if (c & (static_cast<unsigned>(RigidbodyConstraints::FreezeRotationX) << i)) local[i] = 0;
             w = r * local;
-            ApplyLocks(*rb);
+            ApplyLocks(rb);
         }
         b.setLinearVelocity(v);
         b.setAngularVelocity(w);
@@ -107,24 +136,32 @@ void PhysicsWorld::Impl::StepJoints(float dt) {
     }
 }
 
-void PhysicsWorld::Impl::SetTransformPose(Rigidbody& rb, const btTransform& pose) {
-    rb.transform().SetSimulatedPose(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+void PhysicsWorld::Impl::SetTransformPose(BodyState& st, const btTransform& pose) {
+    st.transform->SetSimulatedPose(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
 }
 
 void PhysicsWorld::Impl::WritePoses() {
     // Parents come first: a body whose parent body was just written has been carried
     // along by its transform and must be put back (dynamic) or follow (kinematic).
-    for (Rigidbody* rb : bodies) {
-        BodyState& st = *rb->state();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        FetchState(bodies, i, &BodyState::currentPose);
+        if (i + kAhead < bodies.size()) {
+            const BodyState& next = *bodies[i + kAhead];
+            __builtin_prefetch(next.transform);
+            // The contact walk that follows asks whether anyone listens to each body.
+            if (next.owner.heardBy[0]) __builtin_prefetch(next.owner.heardBy[0]);
+        }
+        BodyState& st = *bodies[i];
         if (!st.inWorld) continue;
-        btRigidBody& b = *st.body;
-        const bool carried = st.parentBody && st.parentBody->state()->writtenStep == stepIndex;
-        if (rb->isKinematic()) {
+        btRigidBody& b = st.body;
+        const bool carried = st.parentBody && st.parentBody->writtenStep == stepIndex;
+        // The Bullet flag follows isKinematic (and spares a look at the component).
+        if (b.isKinematicObject()) {
             st.preSolveVelocity = b.getLinearVelocity();
             if (carried) {
                 // Swept to where its parent took it at the next step (Bullet derives the
                 // velocity from the two poses), so it pushes what it meets.
-                b.setWorldTransform(Pose(rb->transform().position(), rb->transform().rotation()));
+                b.setWorldTransform(Pose(st.transform->position(), st.transform->rotation()));
                 dynamics.updateSingleAabb(&b);
                 st.writtenStep = stepIndex;
             }
@@ -138,7 +175,7 @@ void PhysicsWorld::Impl::WritePoses() {
                           pose.getBasis()[2] == st.currentPose.getBasis()[2];
         if (same && !carried) continue;
         st.currentPose = pose;
-        SetTransformPose(*rb, pose);
+        SetTransformPose(st, pose);
         st.writtenStep = stepIndex;
     }
 }
@@ -149,7 +186,7 @@ btTransform RenderPose(const Rigidbody& rb, const engine::core::Time& time) {
         static_cast<float>((time.time - time.fixedTime) / std::max(1e-6f, time.fixedDeltaTime)), 0.0f, 1.0f);
     if (rb.interpolation == RigidbodyInterpolation::Extrapolate) {
         btTransform out;
-        btTransformUtil::integrateTransform(st.currentPose, st.body->getLinearVelocity(), st.body->getAngularVelocity(),
+        btTransformUtil::integrateTransform(st.currentPose, st.body.getLinearVelocity(), st.body.getAngularVelocity(),
                                             alpha * time.fixedDeltaTime, out);
         return out;
     }
@@ -160,12 +197,12 @@ btTransform RenderPose(const Rigidbody& rb, const engine::core::Time& time) {
 }
 
 void PhysicsWorld::Impl::ShowRenderPoses() {
-    for (Rigidbody* rb : bodies) {
-        BodyState& st = *rb->state();
-        if (rb->interpolation == RigidbodyInterpolation::None || rb->isKinematic() || !st.inWorld) continue;
-        if (!st.body->isActive()) continue;  // asleep: the physics pose is the render pose
-        SetTransformPose(*rb, RenderPose(*rb, world.time()));
-        st.renderPoseShown = true;
+    for (BodyState* st : bodies) {
+        const Rigidbody& rb = *st->component;
+        if (rb.interpolation == RigidbodyInterpolation::None || rb.isKinematic() || !st->inWorld) continue;
+        if (!st->body.isActive()) continue;  // asleep: the physics pose is the render pose
+        SetTransformPose(*st, RenderPose(rb, world.time()));
+        st->renderPoseShown = true;
         renderPosesShown = true;
     }
 }
@@ -173,11 +210,10 @@ void PhysicsWorld::Impl::ShowRenderPoses() {
 void PhysicsWorld::Impl::RestorePhysicsPoses() {
     if (!renderPosesShown) return;
     renderPosesShown = false;
-    for (Rigidbody* rb : bodies) {
-        BodyState& st = *rb->state();
-        if (!st.renderPoseShown) continue;
-        st.renderPoseShown = false;
-        SetTransformPose(*rb, st.currentPose);
+    for (BodyState* st : bodies) {
+        if (!st->renderPoseShown) continue;
+        st->renderPoseShown = false;
+        SetTransformPose(*st, st->currentPose);
     }
 }
 

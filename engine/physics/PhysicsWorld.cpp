@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "common/Assert.h"
 #include "engine/core/GameObject.h"
@@ -56,6 +57,12 @@ void ObjectOwner::Set(std::vector<Collider*> list) {
     colliders = std::move(list);
     ids.clear();
     for (Collider* c : colliders) ids.push_back(ColliderState::Id(*c));
+    heardBy = {};
+    if (colliders.size() == 1) {
+        const auto& go = colliders.front()->gameObject();
+        heardBy[0] = &go.behaviours();
+        if (body && &body->gameObject() != &go) heardBy[1] = &body->gameObject().behaviours();
+    }
 }
 
 namespace {
@@ -227,25 +234,73 @@ ColliderState::~ColliderState() {
     if (object && object->getBroadphaseHandle()) world->RemoveFromWorld(object.get(), false);
 }
 
-BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& rb) : world(&w) {
-    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, &emptyShape, btVector3(0, 0, 0));
+namespace {
+
+btRigidBody::btRigidBodyConstructionInfo BodyInfo(const PhysicsWorld::Impl& w, const Rigidbody& rb, btCollisionShape* shape) {
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, shape, btVector3(0, 0, 0));
     info.m_linearDamping = 0;
     info.m_angularDamping = 0;
     info.m_linearSleepingThreshold = w.linearSleep;
     info.m_angularSleepingThreshold = w.angularSleep;
     info.m_startWorldTransform = Pose(rb.transform().position(), rb.transform().rotation());
-    body = std::make_unique<btRigidBody>(info);
-    body->setUserPointer(&owner);
+    return info;
+}
+
+// Slots of one size cut from large blocks and reused through a free list, in address
+// order while fresh; blocks are kept for the next level. One thread, like the worlds.
+class SlotPool {
+public:
+    SlotPool(size_t size, size_t align) : size_((size + align - 1) / align * align), align_(align) {}
+    void* Take() {
+        if (!free_) Grow();
+        void* slot = free_;
+        free_ = *static_cast<void**>(slot);
+        return slot;
+    }
+    void Give(void* slot) {
+        *static_cast<void**>(slot) = free_;
+        free_ = slot;
+    }
+
+private:
+    void Grow() {
+        constexpr size_t kSlots = 64;
+        auto* block = static_cast<char*>(::operator new(size_ * kSlots, std::align_val_t{align_}));
+        blocks_.push_back(block);
+        for (size_t i = kSlots; i-- > 0;) Give(block + i * size_);
+    }
+    size_t size_, align_;
+    void* free_ = nullptr;
+    std::vector<char*> blocks_;
+};
+
+SlotPool& BodyPool() {
+    // Never destroyed: states may outlive any static that would own it.
+    static auto* pool = new SlotPool(sizeof(BodyState), alignof(BodyState));
+    return *pool;
+}
+
+}  // namespace
+
+void* BodyState::operator new(size_t size) {
+    KINETIC_ASSERT(size == sizeof(BodyState), "body states are made whole");
+    return BodyPool().Take();
+}
+void BodyState::operator delete(void* p, size_t) { BodyPool().Give(p); }
+
+BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& rb)
+    : world(&w), body(BodyInfo(w, rb, &emptyShape)), component(&rb), transform(&rb.transform()) {
+    body.setUserPointer(&owner);
     // Gravity and drag are applied by our own pre-step, in our order.
-    body->setFlags((body->getFlags() | BT_DISABLE_WORLD_GRAVITY) & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
-    body->setGravity(btVector3(0, 0, 0));
-    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    body.setFlags((body.getFlags() | BT_DISABLE_WORLD_GRAVITY) & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    body.setGravity(btVector3(0, 0, 0));
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     owner.body = &rb;
-    previousPose = currentPose = body->getWorldTransform();
+    previousPose = currentPose = body.getWorldTransform();
 }
 
 BodyState::~BodyState() {
-    if (inWorld) world->RemoveFromWorld(body.get(), false);
+    if (inWorld) world->RemoveFromWorld(&body, false);
 }
 
 // ------------------------------------------------------------------ world
@@ -277,7 +332,7 @@ PhysicsWorld::Impl::Impl(engine::core::World& w, PhysicsWorld& s)
 PhysicsWorld::Impl::~Impl() {
     // Components that outlive the world (it is normally removed after them) let go.
     for (Joint* j : joints) JointState::Slot(*j).reset();
-    for (Rigidbody* rb : bodies) BodyState::Slot(*rb).reset();
+    for (BodyState* st : bodies) BodyState::Slot(*st->component).reset();
     for (Collider* c : colliders) ColliderState::Slot(*c).reset();
 }
 
@@ -375,7 +430,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     auto& slot = BodyState::Slot(rb);
     if (slot) return;
     slot = std::make_unique<BodyState>(*this, rb);
-    bodies.push_back(&rb);
+    bodies.push_back(slot.get());
     bodiesUnsorted = true;
     slot->parent = rb.transform().parent();
     ApplyBodyType(rb);
@@ -403,11 +458,11 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     }
     st.members.clear();
     if (st.inWorld) {
-        RemoveFromWorld(st.body.get(), true);
+        RemoveFromWorld(&st.body, true);
         st.inWorld = false;
     }
-    if (st.renderPoseShown) SetTransformPose(rb, st.currentPose);
-    bodies.erase(std::remove(bodies.begin(), bodies.end(), &rb), bodies.end());
+    if (st.renderPoseShown) SetTransformPose(st, st.currentPose);
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), &st), bodies.end());
     // Bodies below it now hang from the next one up.
     bodiesUnsorted = true;
     anyDirty = true;
@@ -556,18 +611,17 @@ void PhysicsWorld::Impl::Flush() {
         followersStale = false;
     }
     if (bodiesUnsorted) {
-        for (Rigidbody* rb : bodies) {
-            BodyState& bs = *rb->state();
+        for (BodyState* body : bodies) {
+            BodyState& bs = *body;
             bs.depth = 0;
             bs.parentBody = nullptr;
-            for (auto* t = rb->transform().parent(); t; t = t->parent()) {
+            for (auto* t = bs.transform->parent(); t; t = t->parent()) {
                 ++bs.depth;
                 if (!bs.parentBody)
-                    if (auto* up = t->gameObject().GetComponent<Rigidbody>(); up && up->state()) bs.parentBody = up;
+                    if (auto* up = t->gameObject().GetComponent<Rigidbody>(); up && up->state()) bs.parentBody = up->state();
             }
         }
-        std::stable_sort(bodies.begin(), bodies.end(),
-                         [](Rigidbody* a, Rigidbody* b) { return a->state()->depth < b->state()->depth; });
+        std::stable_sort(bodies.begin(), bodies.end(), [](BodyState* a, BodyState* b) { return a->depth < b->depth; });
         bodiesUnsorted = false;
     }
     if (anyDirty) Flush();  // placing may have marked more (rare)
@@ -662,7 +716,7 @@ void PhysicsWorld::Impl::PlaceCollider(Collider& c) {
 
 void PhysicsWorld::Impl::ApplyBodyType(Rigidbody& rb) {
     BodyState& st = *rb.state();
-    btRigidBody& b = *st.body;
+    btRigidBody& b = st.body;
     int flags = b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b.setCollisionFlags(flags);
@@ -674,7 +728,7 @@ void PhysicsWorld::Impl::ApplyBodyType(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::ApplyLocks(Rigidbody& rb) {
-    btRigidBody& b = *rb.state()->body;
+    btRigidBody& b = rb.state()->body;
     const auto c = static_cast<unsigned>(rb.constraints());
     auto locked = [c](RigidbodyConstraints f) { return (c & static_cast<unsigned>(f)) != 0; };
     b.setLinearFactor(btVector3(locked(RigidbodyConstraints::FreezePositionX) ? 0 : 1,
@@ -692,7 +746,7 @@ void PhysicsWorld::Impl::ApplyLocks(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::ApplyContinuous(Rigidbody& rb) {
-    btRigidBody& b = *rb.state()->body;
+    btRigidBody& b = rb.state()->body;
     if (rb.collisionDetectionMode() == CollisionDetectionMode::Discrete || rb.isKinematic()) {
         b.setCcdMotionThreshold(0);
         b.setCcdSweptSphereRadius(0);
@@ -710,7 +764,7 @@ void PhysicsWorld::Impl::ApplyContinuous(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::UpdateMassProperties(Rigidbody& rb) {
     BodyState& st = *rb.state();
-    btRigidBody& b = *st.body;
+    btRigidBody& b = st.body;
     if (rb.isKinematic()) {
         b.setMassProps(0, btVector3(0, 0, 0));
         b.updateInertiaTensor();
@@ -754,7 +808,7 @@ void PhysicsWorld::Impl::UpdateMassProperties(Rigidbody& rb) {
 void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     BodyState& st = *rb.state();
     st.dirty = false;
-    btRigidBody& b = *st.body;
+    btRigidBody& b = st.body;
     if (st.inWorld) {
         RemoveFromWorld(&b, false);
         st.inWorld = false;
@@ -813,7 +867,7 @@ void PhysicsWorld::Impl::Teleport(Rigidbody& rb) {
         bodiesUnsorted = true;  // poses are written parents first
         anyDirty = true;
     }
-    btRigidBody& b = *st.body;
+    btRigidBody& b = st.body;
     const btTransform pose = Pose(rb.transform().position(), rb.transform().rotation());
     b.setWorldTransform(pose);
     b.setInterpolationWorldTransform(pose);
@@ -866,7 +920,7 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
     // without taking the body out of the world.
     bs->compound->updateChildTransform(child, local, true);
     if (!st.body->isKinematic()) UpdateMassProperties(*st.body);
-    if (bs->inWorld) dynamics.updateSingleAabb(bs->body.get());
+    if (bs->inWorld) dynamics.updateSingleAabb(&bs->body);
 }
 
 }  // namespace engine::physics

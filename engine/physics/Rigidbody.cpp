@@ -88,38 +88,38 @@ float Rigidbody::maxAngularVelocity() const {
 
 void Rigidbody::SetMaxAngularVelocity(float radPerSecond) { maxAngularVelocity_ = std::max(0.0f, radPerSecond); }
 
-Vec3 Rigidbody::velocity() const { return state_ ? FromBt(state_->body->getLinearVelocity()) : Vec3{}; }
+Vec3 Rigidbody::velocity() const { return state_ ? FromBt(state_->body.getLinearVelocity()) : Vec3{}; }
 
 void Rigidbody::SetVelocity(Vec3 v) {
     if (!state_ || isKinematic_) return;
-    state_->body->setLinearVelocity(ToBt(v));
-    if (v.sqrMagnitude() > 0) state_->body->activate(true);
+    state_->body.setLinearVelocity(ToBt(v));
+    if (v.sqrMagnitude() > 0) state_->body.activate(true);
 }
 
-Vec3 Rigidbody::angularVelocity() const { return state_ ? FromBt(state_->body->getAngularVelocity()) : Vec3{}; }
+Vec3 Rigidbody::angularVelocity() const { return state_ ? FromBt(state_->body.getAngularVelocity()) : Vec3{}; }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
     if (!state_ || isKinematic_ || freezeRotation()) return;
     const float maxW = maxAngularVelocity();
     if (w.sqrMagnitude() > maxW * maxW) w = w * (maxW / w.magnitude());
-    state_->body->setAngularVelocity(ToBt(w));
-    if (w.sqrMagnitude() > 0) state_->body->activate(true);
+    state_->body.setAngularVelocity(ToBt(w));
+    if (w.sqrMagnitude() > 0) state_->body.activate(true);
 }
 
 Vec3 Rigidbody::GetPointVelocity(Vec3 worldPoint) const {
     if (!state_) return {};
-    const btRigidBody& b = *state_->body;
+    const btRigidBody& b = state_->body;
     return FromBt(b.getVelocityInLocalPoint(ToBt(worldPoint) - b.getCenterOfMassPosition()));
 }
 
 Vec3 Rigidbody::position() const {
     if (!state_) return transform().position();
-    return FromBt(state_->body->getWorldTransform().getOrigin());
+    return FromBt(state_->body.getWorldTransform().getOrigin());
 }
 
 Quat Rigidbody::rotation() const {
     if (!state_) return transform().rotation();
-    return FromBt(state_->body->getWorldTransform().getRotation());
+    return FromBt(state_->body.getWorldTransform().getRotation());
 }
 
 Vec3 Rigidbody::renderPosition() const {
@@ -133,27 +133,31 @@ Quat Rigidbody::renderRotation() const {
 }
 
 void Rigidbody::MovePosition(Vec3 p) {
-    if (state_) state_->movePosition = ToBt(p);
+    if (!state_) return;
+    state_->movePosition = ToBt(p);
+    state_->moved = true;
 }
 
 void Rigidbody::MoveRotation(Quat q) {
-    if (state_) state_->moveRotation = ToBt(q.normalized());
+    if (!state_) return;
+    state_->moveRotation = ToBt(q.normalized());
+    state_->moved = true;
 }
 
 void Rigidbody::Sleep() {
     if (!state_ || isKinematic_) return;
-    btRigidBody& b = *state_->body;
+    btRigidBody& b = state_->body;
     b.setLinearVelocity(btVector3(0, 0, 0));
     b.setAngularVelocity(btVector3(0, 0, 0));
     b.setActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::WakeUp() {
-    if (state_ && !isKinematic_) state_->body->activate(true);
+    if (state_ && !isKinematic_) state_->body.activate(true);
 }
 
 bool Rigidbody::IsSleeping() const {
-    return state_ && !isKinematic_ && state_->body->getActivationState() == ISLAND_SLEEPING;
+    return state_ && !isKinematic_ && state_->body.getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
@@ -167,6 +171,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
         case ForceMode::Impulse: st.linPerStep += f * invMass; break;
         case ForceMode::VelocityChange: st.linPerStep += f; break;
     }
+    st.stored = true;
     if (force.sqrMagnitude() > 0) st.pushed = true;
 }
 
@@ -176,13 +181,14 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     if (!state_ || isKinematic_ || freezeRotation()) return;
     BodyState& st = *state_;
     const btVector3 t = ToBt(torque);
-    const btMatrix3x3& invI = st.body->getInvInertiaTensorWorld();
+    const btMatrix3x3& invI = st.body.getInvInertiaTensorWorld();
     switch (mode) {
         case ForceMode::Force: st.angPerSecond += invI * t; break;
         case ForceMode::Acceleration: st.angPerSecond += t; break;
         case ForceMode::Impulse: st.angPerStep += invI * t; break;
         case ForceMode::VelocityChange: st.angPerStep += t; break;
     }
+    st.stored = true;
     if (torque.sqrMagnitude() > 0) st.pushed = true;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 struct Side {
     btRigidBody* body = nullptr;  // null or not dynamic: does not move
-    btVector3 point, arm, velocity{0, 0, 0};
+    btVector3 point{0, 0, 0}, arm{0, 0, 0}, velocity{0, 0, 0};
     float invMass = 0;
     btMatrix3x3 invInertia = btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0);
 };
@@ -22,7 +22,7 @@ Side MakeSide(Rigidbody* rb, const btVector3& point, float massScale) {
     Side s;
     s.point = point;
     if (!rb) return s;
-    btRigidBody& b = *rb->state()->body;
+    btRigidBody& b = rb->state()->body;
     s.arm = point - b.getCenterOfMassPosition();
     s.velocity = b.getVelocityInLocalPoint(s.arm);
     if (rb->isKinematic()) return s;
@@ -53,9 +53,9 @@ void StepSpring(PhysicsWorld::Impl&, SpringJoint& j, Rigidbody& body, Rigidbody*
     const bool targetMoved = (pB - js.lastTarget).length2() > 1e-8f;
     js.lastTarget = pB;
 
-    btRigidBody& a = *body.state()->body;
+    btRigidBody& a = body.state()->body;
     if (body.isKinematic()) return;
-    const bool otherAwake = connected && !connected->isKinematic() && connected->state()->body->isActive();
+    const bool otherAwake = connected && !connected->isKinematic() && connected->state()->body.isActive();
     if (!a.isActive()) {
         // A body at rest on its spring stays asleep until the other end moves.
         if (!targetMoved && !otherAwake) return;

@@ -9,7 +9,8 @@ namespace {
 constexpr int kHeadlessWidth = 1280, kHeadlessHeight = 720;
 }
 
-Display::Display(core::World& world, RendererSettings settings) : world_(world) {
+Display::Display(core::World& world, RendererSettings settings)
+    : world_(world), dpiOverride_(settings.dpi), safeArea_(settings.safeArea) {
     if (settings.headless || world.config().headless) return;
     window_ = std::make_unique<Window>(settings);
 }
@@ -33,7 +34,16 @@ int Display::height() const {
 int Display::pointWidth() const { return window_ ? window_->PointSize().first : kHeadlessWidth; }
 int Display::pointHeight() const { return window_ ? window_->PointSize().second : kHeadlessHeight; }
 float Display::pointScale() const { return window_ ? window_->dpiScale() : 1.0f; }
-float Display::dpi() const { return window_ ? window_->displayDpi() : 96.0f; }
+float Display::dpi() const {
+    if (dpiOverride_ > 0) return dpiOverride_;
+    return window_ ? window_->displayDpi() : 96.0f;
+}
+
+void Display::SetSafeArea(SafeAreaInsets insets) {
+    if (insets == safeArea_) return;
+    safeArea_ = insets;
+    resized_.Raise();
+}
 std::uint32_t Display::windowId() const { return window_ ? window_->id() : 0; }
 
 void Display::SetFullscreen(bool on) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Subsystem.h"
+#include "engine/render/ScreenMetrics.h"
 
 namespace engine::core {
 class World;
@@ -29,6 +30,12 @@ struct RendererSettings {
     // An OpenGL ES 3.0 context through EGL instead of desktop OpenGL 3.3 core (always
     // on Android).
     bool gles = false;
+    // Dots per inch to size the UI by instead of what the display reports (0: the
+    // display's); tests and desktops choose a phone's density with it.
+    float dpi = 0;
+    // The cut-outs of the screen (pixels from each edge). SDL 2 reports none, so a
+    // desktop sets them here and a phone's activity through SetSafeArea.
+    SafeAreaInsets safeArea{};
 };
 
 // The window or the GL context could not be had; the message says which and why.
@@ -68,8 +75,14 @@ public:
     int pointHeight() const;
     // Drawable pixels per screen point (2 on a display that scales by two).
     float pointScale() const;
-    // Physical pixels per inch of the window's display (96 x pointScale when unknown).
+    // Physical pixels per inch of the window's display (96 x pointScale when unknown),
+    // or the settings' dpi when one is given.
     float dpi() const;
+    // Where controls may go: the drawable minus the cut-outs (pixels from each edge).
+    SafeAreaInsets safeArea() const { return safeArea_; }
+    // The platform's hook: on Android the activity hands in the display cut-out's
+    // insets (WindowInsets.getDisplayCutout) whenever they change. Raises resized().
+    void SetSafeArea(SafeAreaInsets insets);
     // SDL's id of the window (0 when headless): events name their window by it.
     std::uint32_t windowId() const;
 
@@ -112,6 +125,8 @@ private:
 
     core::World& world_;
     std::unique_ptr<Window> window_;
+    float dpiOverride_ = 0;
+    SafeAreaInsets safeArea_;
     bool contextWanted_ = false;  // back from the background, still without a context
     bool contextFailureLogged_ = false;
     bool focused_ = true;

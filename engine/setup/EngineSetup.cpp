@@ -41,7 +41,11 @@ EngineParts InstallEngine(core::World& world, const EngineOptions& options) {
     auto& animation = world.AddSubsystem<anim::AnimationSystem>();
     auto& audio = world.AddSubsystem<audio::AudioSystem>(world, options.audio);
     auto& renderer = world.AddSubsystem<render::Renderer>(world, rs);
-    auto& input = world.AddSubsystem<input::Input>(world, options.input);
+    // A chosen density and cut-outs hold without a window too.
+    input::InputOptions inputOptions = options.input;
+    if (rs.dpi > 0) inputOptions.headlessDpi = rs.dpi;
+    if (rs.safeArea != render::SafeAreaInsets{}) inputOptions.headlessSafeArea = rs.safeArea;
+    auto& input = world.AddSubsystem<input::Input>(world, inputOptions);
     auto& ui = world.AddSubsystem<ui::UiSystem>(world);
     auto& ads = world.AddSubsystem<services::LocalAdServices>(world, options.ads);
     return {storage, display, physics, navigation, animation, audio, renderer, input, ui, ads};

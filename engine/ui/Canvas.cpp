@@ -31,6 +31,17 @@ Vec2 Canvas::screenSize() const {
     return kFallbackScreen;
 }
 
+Rect Canvas::safeRect() const {
+    if (auto* ui = world().Get<UiSystem>()) return ui->safeRect();
+    const Vec2 screen = screenSize();
+    return {0, 0, screen.x, screen.y};
+}
+
+float Canvas::unitsPerDp() const {
+    const auto* ui = world().Get<UiSystem>();
+    return render::PixelsPerDp(ui ? ui->dpi() : render::kDpiOfOneDpPerPixel) / scale();
+}
+
 void Canvas::OnEnable() {
     if (auto* ui = world().Get<UiSystem>()) ui->AddCanvas(*this);
 }
@@ -41,7 +52,7 @@ void Canvas::OnDisable() {
 
 float Canvas::scale() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return std::max(1e-4f, scaleFactor);
-    const Vec2 screen = screenSize();
+    const Vec2 screen = safeRect().size();
     const Vec2 ref = referenceResolution;
     if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
     if (screenMatchMode == ScreenMatchMode::Expand) return std::min(screen.x / ref.x, screen.y / ref.y);
@@ -50,10 +61,7 @@ float Canvas::scale() const {
     return std::exp2(logW + (logH - logW) * t);
 }
 
-Rect Canvas::rect() const {
-    const Vec2 s = screenSize() / scale();
-    return {0, 0, s.x, s.y};
-}
+Rect Canvas::rect() const { return safeRect().Scaled(1 / scale()); }
 
 bool Canvas::isRootCanvas() const {
     for (auto* t = transform().parent(); t; t = t->parent())

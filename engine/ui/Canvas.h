@@ -37,12 +37,17 @@ public:
     float matchWidthOrHeight = 0.5f;
     float scaleFactor = 1;
 
-    // Screen pixels per canvas unit.
+    // Screen pixels per canvas unit; the reference is fitted to the safe area.
     float scale() const;
-    // The canvas in canvas units: (0, 0, screen / scale).
+    // The canvas in canvas units: the screen's safe area (no cut-outs) / scale, so
+    // whatever is laid out in it keeps clear of the cut-outs.
     Rect rect() const;
     // The screen the canvas covers, in pixels (the input rig's screen).
     common::Vec2 screenSize() const;
+    // The part of it outside the cut-outs (pixels, y up, origin bottom-left).
+    Rect safeRect() const;
+    // Canvas units per dp of the screen (its density from the UI system).
+    float unitsPerDp() const;
     bool isRootCanvas() const;
     // Whether the canvas shows this frame (active, enabled, its camera live in camera mode).
     bool shown() const;

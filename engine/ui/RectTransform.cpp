@@ -1,8 +1,13 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/render/ScreenMetrics.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
 #include "engine/core/FieldCodecs.h"
 
 namespace engine::ui {
@@ -29,7 +34,15 @@ Rect RectTransform::rect() const {
     const Rect p = parentRect();
     const Vec2 boxMin{p.x + anchorMin.x * p.width, p.y + anchorMin.y * p.height};
     const Vec2 boxSize{(anchorMax.x - anchorMin.x) * p.width, (anchorMax.y - anchorMin.y) * p.height};
-    const Vec2 size = boxSize + sizeDelta;
+    Vec2 size = boxSize + sizeDelta;
+    // Whatever a finger presses is never smaller than a fingertip on this screen; it
+    // grows about its pivot, so a control pinned to an edge or a corner stays there.
+    if (gameObject().GetComponent<Button>() || gameObject().GetComponent<Slider>()) {
+        if (const Canvas* c = canvas()) {
+            const float minimum = render::kMinTouchDp * c->unitsPerDp();
+            size = {std::max(size.x, minimum), std::max(size.y, minimum)};
+        }
+    }
     const Vec2 pivotPoint{boxMin.x + boxSize.x * pivot.x + anchoredPosition.x,
                           boxMin.y + boxSize.y * pivot.y + anchoredPosition.y};
     return {pivotPoint.x - size.x * pivot.x, pivotPoint.y - size.y * pivot.y, size.x, size.y};

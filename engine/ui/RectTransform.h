@@ -15,7 +15,8 @@ class Canvas;
 //   rect.min   = pivot point - size x pivot
 // All in canvas units (screen pixels / canvas scale), y up, origin at the canvas'
 // bottom-left corner. The object carrying the Canvas always covers the whole canvas.
-// Rotation and scale of the Transform do not affect UI layout.
+// Rotation and scale of the Transform do not affect UI layout. The rect of a Button or
+// a Slider is at least kMinTouchDp (48 dp) on each side, grown about the pivot.
 class RectTransform final : public core::Component {
 public:
     common::Vec2 anchorMin{0.5f, 0.5f};

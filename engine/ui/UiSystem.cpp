@@ -59,13 +59,36 @@ Vec2 UiSystem::screenSize() const {
     return kFallbackScreen;
 }
 
+float UiSystem::dpi() const {
+    if (auto* in = world_.Get<input::Input>()) return in->dpi();
+    if (auto* d = world_.Get<render::Display>()) return d->dpi();
+    return render::kDpiOfOneDpPerPixel;
+}
+
+render::SafeAreaInsets UiSystem::safeArea() const {
+    if (auto* in = world_.Get<input::Input>()) return in->safeArea();
+    if (auto* d = world_.Get<render::Display>()) return d->safeArea();
+    return {};
+}
+
+Rect UiSystem::safeRect() const {
+    const Vec2 screen = screenSize();
+    const render::SafeAreaInsets s = safeArea();
+    return {s.left, s.bottom, std::max(1.0f, screen.x - s.left - s.right), std::max(1.0f, screen.y - s.top - s.bottom)};
+}
+
 void UiSystem::AddCanvas(Canvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
 }
 
 void UiSystem::RemoveCanvas(Canvas& c) { std::erase(canvases_, &c); }
 
+void UiSystem::SetModalCanvas(Canvas* canvas) { modal_ = canvas; }
+
+Canvas* UiSystem::modalCanvas() const { return modal_.get(); }
+
 std::vector<Canvas*> UiSystem::canvases() const {
+    if (Canvas* m = modal_.get(); m && m->isRootCanvas() && m->shown()) return {m};
     std::vector<Canvas*> out;
     for (Canvas* c : canvases_)
         if (c->isRootCanvas() && c->shown()) out.push_back(c);
@@ -302,14 +325,27 @@ void UiSystem::Navigate(input::Input& in) {
 
 void UiSystem::BuildDrawList(UiDrawList& out) const {
     out.Clear();
-    AddTouchControls(out);
+    // The touch controls lie beneath the canvases, except while their layout is edited:
+    // then they are what is being worked on, over the editor's own screen.
+    const auto* in = world_.Get<input::Input>();
+    const bool editing = in && in->touchControls().mode() == input::TouchControls::Mode::Edit;
+    if (!editing) AddTouchControls(out);
+    // A picture that fills the whole safe area is a background: it runs on under the
+    // cut-outs to the screen's edges.
+    const Rect safe = safeRect();
+    const Vec2 screen = screenSize();
+    auto bled = [&](Rect r) {
+        const bool fills = std::abs(r.x - safe.x) < 0.5f && std::abs(r.y - safe.y) < 0.5f &&
+                           std::abs(r.width - safe.width) < 0.5f && std::abs(r.height - safe.height) < 0.5f;
+        return fills ? Rect{0, 0, screen.x, screen.y} : r;
+    };
     for (Canvas* canvas : canvases()) {
         const float scale = canvas->scale();
         Walk(canvas->gameObject(), [&](core::GameObject& go) {
             for (auto& c : go.components()) {
                 if (!c->isActiveAndEnabled()) continue;
                 if (auto* img = dynamic_cast<Image*>(c.get())) {
-                    out.AddImage(*img, ScreenRectOf(*img), scale);
+                    out.AddImage(*img, bled(ScreenRectOf(*img)), scale);
                 } else if (auto* text = dynamic_cast<Text*>(c.get()); text && font_ && !text->text.empty()) {
                     out.AddText(text->Layout(*font_), *font_, scale, text->drawColor());
                 }
@@ -324,6 +360,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) const {
             out.AddQuad(frame, frame, {0, 0, 1, 1}, {1, 1, 1, 0.9f}, {2 * pad, ring, UiDrawList::kShape}, {}, {});
         }
     }
+    if (editing) AddTouchControls(out);
 }
 
 void UiSystem::AddTouchControls(UiDrawList& out) const {
@@ -332,32 +369,44 @@ void UiSystem::AddTouchControls(UiDrawList& out) const {
     const auto& tc = in->touchControls();
     const float h = screenSize().y;
     auto up = [&](Vec2 p) { return Vec2{p.x, h - p.y}; };
-    const float ring = std::max(2.0f, tc.buttonDiameter() * 0.04f);
+    const float ring = std::max(3.0f, 2.5f * tc.pixelsPerDp());
+    auto faded = [](Color c, float opacity) { return Color{c.r, c.g, c.b, c.a * opacity}; };
+    // Labels at about a fifth of the diameter, smaller when a long word would not fit.
+    auto label = [&](std::string_view text, Rect area, float size, float room, float opacity) {
+        if (!font_) return;
+        auto layout = TextLayout::Build(*font_, text, size, area, TextAnchor::MiddleCenter, false);
+        if (layout.bounds.width > room) {
+            size *= room / layout.bounds.width;
+            layout = TextLayout::Build(*font_, text, size, area, TextAnchor::MiddleCenter, false);
+        }
+        out.AddText(layout, *font_, 1, {1, 1, 1, 0.9f * opacity});
+    };
 
+    // The zones, while the layout is edited: a frame and a name each.
+    for (const auto& z : tc.zones()) {
+        const Vec2 c = up(z.area.centre);
+        const Rect r{c.x - z.area.size.x / 2, c.y - z.area.size.y / 2, z.area.size.x, z.area.size.y};
+        const Color frame = z.selected ? Color{1, 0.85f, 0.3f, 0.9f} : Color{1, 1, 1, 0.5f};
+        out.AddQuad(r, r, {0, 0, 1, 1}, faded(frame, z.opacity), {12 * tc.pixelsPerDp(), ring, UiDrawList::kShape}, {},
+                    {});
+        label(z.label, r, 28 * tc.pixelsPerDp(), r.width * 0.8f, z.opacity);
+    }
     if (auto base = tc.stickBase()) {
+        const float o = tc.stickOpacity();
         const Vec2 c = up(base->centre);
-        out.AddCircle(c, base->radius, 0, {1, 1, 1, 0.12f});
-        out.AddCircle(c, base->radius, ring, {1, 1, 1, 0.5f});
+        out.AddCircle(c, base->radius, 0, {1, 1, 1, 0.12f * o});
+        out.AddCircle(c, base->radius, ring, {1, 1, 1, 0.5f * o});
         Vec2 d = up(tc.stickThumb()) - c;
         if (d.magnitude() > base->radius) d = d.normalized() * base->radius;
-        out.AddCircle(c + d, base->radius * 0.45f, 0, {1, 1, 1, 0.5f});
+        out.AddCircle(c + d, base->radius * 0.45f, 0, {1, 1, 1, 0.5f * o});
     }
+    if (auto look = tc.lookFinger()) out.AddCircle(up(*look), 20 * tc.pixelsPerDp(), ring, {1, 1, 1, 0.35f * tc.lookOpacity()});
     for (const auto& b : tc.buttons()) {
         const Vec2 c = up(b.area.centre);
         const float r = b.area.radius;
-        out.AddCircle(c, r, 0, b.pressed ? Color{1, 1, 1, 0.45f} : Color{0, 0, 0, 0.25f});
-        out.AddCircle(c, r, ring, {1, 1, 1, 0.7f});
-        if (font_) {
-            // Labels at about a fifth of the diameter, smaller when a long word would touch the rim.
-            const Rect area{c.x - r, c.y - r, 2 * r, 2 * r};
-            float size = tc.buttonDiameter() * 0.22f;
-            auto label = TextLayout::Build(*font_, b.label, size, area, TextAnchor::MiddleCenter, false);
-            if (const float room = 1.5f * r; label.bounds.width > room) {
-                size *= room / label.bounds.width;
-                label = TextLayout::Build(*font_, b.label, size, area, TextAnchor::MiddleCenter, false);
-            }
-            out.AddText(label, *font_, 1, {1, 1, 1, 0.9f});
-        }
+        out.AddCircle(c, r, 0, faded(b.pressed ? Color{1, 1, 1, 0.45f} : Color{0, 0, 0, 0.25f}, b.opacity));
+        out.AddCircle(c, r, ring, b.selected ? Color{1, 0.85f, 0.3f, 0.95f} : faded({1, 1, 1, 0.7f}, b.opacity));
+        label(b.label, {c.x - r, c.y - r, 2 * r, 2 * r}, 0.44f * r, 1.5f * r, b.opacity);
     }
 }
 

@@ -9,7 +9,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Subsystem.h"
 #include "engine/input/PointerSink.h"
+#include "engine/render/ScreenMetrics.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine::core {
@@ -33,7 +35,7 @@ struct UiOptions {
 };
 
 // The UI of one world: canvases, hit-testing and pointer handling for buttons and
-// sliders, keyboard and gamepad navigation of buttons, and drawing (the touch controls first, then the canvases) over the frame
+// sliders, keyboard and gamepad navigation of buttons, and drawing (the touch controls first, then the canvases; the controls last while their layout is edited) over the frame
 // the renderer left in the default framebuffer. Install after the Renderer and the
 // Input (world.AddSubsystem<UiSystem>(world)); it receives the input rig's pointers
 // before the touch controls do. Without a GL context (headless) it draws nothing but
@@ -49,6 +51,11 @@ public:
     const Font* font() const { return font_.get(); }
     // The screen in pixels: the input rig's (the GL drawable), else the GL drawable, else 1280 x 720.
     common::Vec2 screenSize() const;
+    // The screen's density (dots per inch) and cut-outs, from the same source.
+    float dpi() const;
+    render::SafeAreaInsets safeArea() const;
+    // The safe area as a screen rect (pixels, y up, origin bottom-left).
+    Rect safeRect() const;
 
     struct Hit {
         core::Component* target = nullptr;  // the raycast target hit
@@ -57,8 +64,13 @@ public:
     };
     // The topmost raycast target at a screen point (pixels, origin top-left, y down).
     std::optional<Hit> Raycast(common::Vec2 screenPoint) const;
-    // Root canvases that show this frame, in draw order.
+    // Root canvases that show this frame, in draw order: only the modal canvas while
+    // one is set and shows.
     std::vector<Canvas*> canvases() const;
+    // A canvas that hides every other one and takes every pointer the UI gets (a
+    // full-screen editor); null ends it. Ends by itself when that canvas goes.
+    void SetModalCanvas(Canvas* canvas);
+    Canvas* modalCanvas() const;
     // This frame's geometry (what OnRender uploads).
     void BuildDrawList(UiDrawList& out) const;
 
@@ -109,6 +121,7 @@ private:
     core::World& world_;
     std::unique_ptr<Font> font_;
     std::vector<Canvas*> canvases_;  // enabled, in enabling order
+    core::Ref<Canvas> modal_;
     std::vector<Press> presses_;
     core::Ref<core::Component> selected_;  // a Button or a Slider
     common::Vec2 lastStick_;  // Horizontal/Vertical last frame: a move is a crossing

@@ -38,6 +38,9 @@ inline constexpr float GyroSensitivityDefault = 1.0f;
 
 // Strings.
 inline constexpr std::string_view Save = "save";  // the settings record (XML)
+// The player's touch-control layout (engine::input::TouchLayout text); "" or missing:
+// the standard layout.
+inline constexpr std::string_view TouchLayout = "TouchLayout";
 // Where an unreadable record is kept when a fresh one replaces it.
 inline constexpr std::string_view SaveUnreadable = "save.unreadable";
 // The player's bindings ("Forward=W,UpArrow;...;Drop=Q,None" and "Forward=DpadUp;...;Drop=Y");

@@ -9,6 +9,7 @@
 #include "game/core/GameFloor.h"
 #include "game/settings/ControlsMenu.h"
 #include "game/settings/Quality.h"
+#include "game/settings/TouchLayoutEditor.h"
 #include "game/settings/SaveManager.h"
 #include "engine/core/FieldCodecs.h"
 
@@ -37,8 +38,10 @@ void GameState::Start() {
     sensitivity = record.sensitivity();
     volume = record.volume();
     music = record.music();
-    // A play scene opened directly (no splash) still shows the stored quality preset.
+    // A play scene opened directly (no splash) still shows the stored quality preset
+    // and the player's touch layout.
     Quality::ApplyStoredLevel(world());
+    TouchLayoutEditor::ApplyStored(world());
     ControlsMenu::ApplyStored(world());
     ppBlur = pp;
     if (!ppBlur && ppVolume) ppBlur = ppVolume->GetComponent<engine::render::PostProcessVolume>();

@@ -6,6 +6,7 @@
 #include "engine/services/XmlText.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/settings/Quality.h"
+#include "game/settings/TouchLayoutEditor.h"
 #include "game/settings/StoredKeys.h"
 #include "engine/core/FieldCodecs.h"
 
@@ -55,8 +56,10 @@ void SaveManager::Awake() {
     world().DontDestroyOnLoad(gameObject());
     Instance = this;
     Load();
-    // The game starts here: the stored quality preset applies from the first picture.
+    // The game starts here: the stored quality preset applies from the first picture,
+    // the player's touch layout from the first touch.
     Quality::ApplyStoredLevel(world());
+    TouchLayoutEditor::ApplyStored(world());
 }
 
 void SaveManager::OnDestroy() {

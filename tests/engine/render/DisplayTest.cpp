@@ -44,5 +44,22 @@ TEST(Display, GoesIntoTheBackgroundOnceAndComesBackOnce) {
     EXPECT_FALSE(d.surfaceReady()) << "no window, no surface";
 }
 
+TEST(Display, AChosenDensityAndThePlatformsCutOutsAreWhatItAnswers) {
+    core::World world({.contentDir = core::DefaultContentDir(), .headless = true});
+    RendererSettings settings;
+    settings.dpi = 480;
+    settings.safeArea = {120, 0, 0, 60};
+    auto& d = world.AddSubsystem<Display>(world, settings);
+    EXPECT_FLOAT_EQ(d.dpi(), 480);
+    EXPECT_EQ(d.safeArea(), (SafeAreaInsets{120, 0, 0, 60}));
+    int resized = 0;
+    d.resized().Subscribe([&] { ++resized; });
+    // The phone turned the other way round: the cut-out moves to the right.
+    d.SetSafeArea({0, 0, 120, 60});
+    d.SetSafeArea({0, 0, 120, 60});
+    EXPECT_EQ(d.safeArea(), (SafeAreaInsets{0, 0, 120, 60}));
+    EXPECT_EQ(resized, 1);
+}
+
 }  // namespace
 }  // namespace engine::render

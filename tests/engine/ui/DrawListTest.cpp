@@ -85,3 +85,28 @@ TEST(UiDrawList, TouchControlsAreDrawnOnlyAfterATouchDuringPlay) {
     const auto first = Quads(list).front();
     EXPECT_EQ(static_cast<int>(first.first->mode), UiDrawList::kShape);
 }
+
+TEST(UiDrawList, ABackgroundRunsUnderTheCutOutsAndAPanelStaysInTheSafeArea) {
+    UiWorld w({2340, 1080}, 160);
+    w.input->SetScreen({2340, 1080}, 160, {120, 0, 0, 60});
+    w.Load(R"([{ "name": "Canvas", "components": [{ "type": "Canvas" }], "children": [
+      { "name": "Screen", "components": [{ "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] }],
+        "children": [
+          { "name": "Backdrop", "components": [{ "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+                                                { "type": "Image" }] },
+          { "name": "Strip", "components": [{ "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                                               "sizeDelta": [0, 100] }, { "type": "Image" }] } ] } ] }])");
+    w.world->Step(0.02f);
+    UiDrawList list;
+    w.ui->BuildDrawList(list);
+    const auto quads = Quads(list);
+    ASSERT_EQ(quads.size(), 2u);
+    // Draw-list quads are y-up screen pixels.
+    EXPECT_FLOAT_EQ(quads[0].x0, 0);
+    EXPECT_FLOAT_EQ(quads[0].y0, 0);
+    EXPECT_FLOAT_EQ(quads[0].x1, 2340);
+    EXPECT_FLOAT_EQ(quads[0].y1, 1080);
+    EXPECT_FLOAT_EQ(quads[1].x0, 120);
+    EXPECT_FLOAT_EQ(quads[1].y0, 60);
+    EXPECT_FLOAT_EQ(quads[1].x1, 2340);
+}

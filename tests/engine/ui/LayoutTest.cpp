@@ -92,3 +92,46 @@ TEST(UiLayout, ChangedFieldsTakeEffectOnTheNextQuery) {
     ExpectRect(inset->rect(), {100 + 540, 100, 540, 260});
     ExpectRect(inset->screenRect(), {320, 50, 270, 130});
 }
+
+TEST(UiLayout, TheCanvasLaysOutInsideTheSafeArea) {
+    // A 2340 x 1080 phone with a cut-out 120 px from the left and a 60 px bar at the
+    // bottom: the reference is fitted to the 2220 x 1020 that is left (scale 1020 / 720).
+    UiWorld w({2340, 1080}, 160);
+    w.input->SetScreen({2340, 1080}, 160, {120, 0, 0, 60});
+    w.Load(Scene(""));
+    w.world->Step(0.02f);
+    auto screenRect = [&](const std::string& name) {
+        return w.world->Find("Canvas/" + name)->GetComponent<RectTransform>()->screenRect();
+    };
+    const float scale = 1020.0f / 720;
+    EXPECT_NEAR(w.world->FindObjectOfType<Canvas>()->scale(), scale, 1e-4f);
+    ExpectRect(screenRect("Full"), {120, 60, 2220, 1020});
+    ExpectRect(screenRect("BottomLeft"), {120 + 10 * scale, 60 + 20 * scale, 100 * scale, 50 * scale});
+    ExpectRect(screenRect("TopRight"), {2340 - 210 * scale, 1080 - 90 * scale, 200 * scale, 80 * scale});
+}
+
+TEST(UiLayout, ButtonsAndSlidersAreNeverSmallerThanAFingertip) {
+    // 20 x 10 units pinned to the bottom-left corner, and 30 x 200 in the middle: on a
+    // 1280 x 720 screen at 480 dpi (3 px per dp) both must reach 144 px each way, the
+    // corner one growing away from its corner and the middle one about its centre.
+    const std::string scene = R"([{ "name": "Canvas", "components": [{ "type": "Canvas" }], "children": [
+        { "name": "Small", "components": [{ "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+            "pivot": [0, 0], "anchoredPosition": [10, 10], "sizeDelta": [20, 10] }, { "type": "Button" }] },
+        { "name": "Thin", "components": [{ "type": "RectTransform", "sizeDelta": [30, 200] }, { "type": "Slider" }] },
+        { "name": "Label", "components": [{ "type": "RectTransform", "sizeDelta": [20, 10] }] } ] }])";
+    struct Case {
+        float dpi, side;  // the smallest side in pixels
+    };
+    for (const Case c : {Case{160, 48}, Case{480, 144}}) {
+        SCOPED_TRACE(c.dpi);
+        UiWorld w({1280, 720}, c.dpi);
+        w.Load(scene);
+        w.world->Step(0.02f);
+        auto screenRect = [&](const std::string& name) {
+            return w.world->Find("Canvas/" + name)->GetComponent<RectTransform>()->screenRect();
+        };
+        ExpectRect(screenRect("Small"), {10, 10, c.side, c.side});
+        ExpectRect(screenRect("Thin"), {640 - c.side / 2, 260, c.side, 200});
+        ExpectRect(screenRect("Label"), {630, 355, 20, 10});  // not something a finger presses
+    }
+}

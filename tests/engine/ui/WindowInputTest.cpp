@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include "engine/render/Display.h"
+#include "engine/render/SafeAreaEvents.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/engine/ui/UiProbe.h"
 #include "tests/engine/ui/WindowWorld.h"
 
@@ -108,4 +111,24 @@ TEST(WindowInput, SdlEventsFeedKeysButtonsTheUiAndTheTouchControls) {
     SDL_PushEvent(&quit);
     step();
     EXPECT_TRUE(world.quitRequested());
+}
+
+// The platform's cut-outs, posted from outside the game loop, reach the display, the
+// input rig and the canvases with the next poll.
+TEST(WindowInput, PostedCutOutsReachTheDisplayAndTheCanvases) {
+    uitest::WindowWorld w;
+    w.Load(R"({"objects": [{ "name": "Canvas", "components": [{ "type": "Canvas" }], "children": [
+        { "name": "Full", "components": [{ "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] }] } ] }]})",
+           "SafeArea");
+    w.Step();
+    engine::render::PostSafeArea({40, 0, 10, 20});
+    w.Step();
+    const engine::render::SafeAreaInsets want{40, 0, 10, 20};
+    EXPECT_EQ(w.world->Get<engine::render::Display>()->safeArea(), want);
+    EXPECT_EQ(w.input->safeArea(), want);
+    const auto r = w.world->Find("Canvas/Full")->GetComponent<engine::ui::RectTransform>()->screenRect();
+    EXPECT_FLOAT_EQ(r.x, 40);
+    EXPECT_FLOAT_EQ(r.y, 20);
+    EXPECT_FLOAT_EQ(r.width, 590);
+    EXPECT_FLOAT_EQ(r.height, 340);
 }

@@ -39,7 +39,7 @@ public:
         auto project = *engine::core::ReadJsonFile(real / "project.json");
         project["buildList"] = {"MainMenu", "TimeTrialLobby", "Map1", "Map2"};
         std::ofstream(dir / "project.json") << project.dump(2);
-        fs::create_directory_symlink(real / "prefabs", dir / "prefabs");
+        for (const char* d : {"prefabs", "animators"}) fs::create_directory_symlink(real / d, dir / d);
         fs::create_directory(dir / "scenes");
         for (const char* s : {"MainMenu", "TimeTrialLobby"})
             fs::create_symlink(real / "scenes" / (std::string(s) + ".json"), dir / "scenes" / (std::string(s) + ".json"));

@@ -157,7 +157,8 @@ TEST_F(CareerScreens, TheObjectivesPauseAndResumeAnswerTouches) {
     EXPECT_TRUE(countdown.gameObject().activeSelf());
     EXPECT_TRUE(Shown("HUD"));
 
-    tap(57, 57);  // the touch controls' pause button, top left
+    const auto pause = game.input->touchControls().AreaOf(engine::input::TouchControl::Pause).centre;
+    tap(static_cast<int>(pause.x), static_cast<int>(pause.y));  // the touch controls' pause button, top left
     EXPECT_TRUE(Shown("Pause"));
     EXPECT_FLOAT_EQ(world.time().timeScale, 0.01f);
     tap(640, 310);  // Resume

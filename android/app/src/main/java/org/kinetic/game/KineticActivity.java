@@ -1,8 +1,11 @@
 package org.kinetic.game;
 
 import android.content.res.AssetManager;
+import android.os.Build;
 import android.os.Bundle;
 import android.util.Log;
+import android.view.DisplayCutout;
+import android.view.WindowManager;
 
 import java.io.File;
 import java.io.FileInputStream;
@@ -31,7 +34,24 @@ public class KineticActivity extends SDLActivity {
             Log.e(TAG, "cannot unpack the game's files", e);
         }
         super.onCreate(savedInstanceState);
+        reportCutouts();
     }
+
+    // The game draws under a display cut-out and keeps its controls out of it: the cut-out's
+    // safe insets go to the game (nativeSafeArea, in libmain.so) whenever they change.
+    private void reportCutouts() {
+        if (Build.VERSION.SDK_INT < 28) return;  // no cut-out API before Android 9
+        getWindow().getAttributes().layoutInDisplayCutoutMode =
+            WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES;
+        getWindow().getDecorView().setOnApplyWindowInsetsListener((view, insets) -> {
+            final DisplayCutout c = insets.getDisplayCutout();
+            if (c == null) nativeSafeArea(0, 0, 0, 0);
+            else nativeSafeArea(c.getSafeInsetLeft(), c.getSafeInsetTop(), c.getSafeInsetRight(), c.getSafeInsetBottom());
+            return view.onApplyWindowInsets(insets);
+        });
+    }
+
+    private static native void nativeSafeArea(int left, int top, int right, int bottom);
 
     private void unpack() throws Exception {
         final String version =
