@@ -11,10 +11,14 @@
 //                      Goal: at most 2 ms per frame with 30.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/SceneLoader.h"
 #include "game/world/Enemy.h"
 #include "tests/game/maps/HeadlessGame.h"
@@ -25,19 +29,23 @@ using engine::core::Json;
 
 constexpr float kStep = 0.02f;
 
-// The arena with `n` pistol enemies in a grid over the yard and the player on a pillar
+// The arena without its barrels, with `n` pistol enemies in a grid over the yard and the player on a pillar
 // top 30 m above its middle.
 Json ArenaWith(int n) {
     Json scene = *engine::core::ReadJsonFile(engine::core::DefaultContentDir() / "scenes" / "Arena.json");
     Json objects = Json::array();
     for (Json& o : scene["objects"]) {
         const std::string prefab = o.value("prefab", "");
-        if (prefab.rfind("Enemy", 0) == 0) continue;
+        // No barrels either: one set off by a stray shot would kill a third of the
+        // enemies in the middle of a measurement.
+        if (prefab.rfind("Enemy", 0) == 0 || prefab == "Barrel") continue;
         if (prefab == "Player") o["position"] = {0, 30, 110};
         objects.push_back(std::move(o));
     }
+    // The pillar is on the layer sight rays look through: every ray to the player's head
+    // would otherwise clip the pillar's top edge first.
     objects.push_back({{"name", "Pillar"},
-                       {"layer", "Ground"},
+                       {"layer", "TransparentFX"},
                        {"position", {0, 29.5, 110}},
                        {"scale", {3, 1, 3}},
                        {"components", Json::array({{{"type", "BoxCollider"}}})}});
@@ -59,6 +67,10 @@ Json ArenaWith(int n) {
 
 void Load(mapstest::HeadlessGame& game, int n) {
     game.world->scenes().LoadNowFromJson(ArenaWith(n), "Arena with " + std::to_string(n));
+    // The sight ray sees the player's weapon detector (a trigger sphere round its head on
+    // "Ignore Raycast") before the player and counts it as an obstacle, so only an enemy
+    // within its radius would ever see the player: it goes, so that all of them aim.
+    if (auto* detector = game.world->Find("WeaponDetector")) detector->SetActive(false);
     // Past the first sightings: every enemy aims and shoots.
     for (int i = 0; i < 100; ++i) game.world->Step(kStep);
 }
@@ -81,11 +93,43 @@ void ArenaEnemies(benchmark::State& state) {
     Load(game, n);
     for (auto _ : state) game.world->Step(kStep);
     const double frame = SecondsPerFrame(*game.world, 300);
-    int alive = 0;
-    for (auto* e : game.world->FindObjectsOfType<game::world::Enemy>()) alive += e->IsDead() ? 0 : 1;
+    int alive = 0, aiming = 0;
+    for (auto* e : game.world->FindObjectsOfType<game::world::Enemy>()) {
+        alive += e->IsDead() ? 0 : 1;
+        aiming += e->animator && e->animator->GetBool("Aiming") ? 1 : 0;
+    }
     state.counters["alive"] = alive;
+    state.counters["aiming"] = aiming;
     state.counters["objects"] = static_cast<double>(game.world->objects().size());
     if (n > 0) state.counters["perEnemy_us"] = (frame - empty) * 1e6 / n;
+}
+
+// The per-enemy scaling goal, measured so that the machine's load falls alike on every
+// figure: the enemy-free arena, 10 enemies and 100 enemies live side by side and take
+// turns, 40 frames each, and each figure is the median of its turns.
+void PerEnemyScaling(benchmark::State& state) {
+    const int counts[] = {0, 10, 100};
+    std::vector<std::unique_ptr<mapstest::HeadlessGame>> games;
+    for (int n : counts) {
+        games.push_back(std::make_unique<mapstest::HeadlessGame>());
+        Load(*games.back(), n);
+    }
+    std::vector<double> turns[3];
+    for (auto _ : state)
+        for (size_t i = 0; i < games.size(); ++i) turns[i].push_back(SecondsPerFrame(*games[i]->world, 40));
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double empty = median(turns[0]);
+    const double at10 = (median(turns[1]) - empty) * 1e6 / 10;
+    const double at100 = (median(turns[2]) - empty) * 1e6 / 100;
+    state.counters["perEnemy10_us"] = at10;
+    state.counters["perEnemy100_us"] = at100;
+    state.counters["ratio"] = at100 / at10;
+    int alive = 0;
+    for (auto* e : games[2]->world->FindObjectsOfType<game::world::Enemy>()) alive += e->IsDead() ? 0 : 1;
+    state.counters["alive100"] = alive;
 }
 
 void MassRagdoll(benchmark::State& state) {
@@ -103,6 +147,7 @@ void MassRagdoll(benchmark::State& state) {
 }
 
 BENCHMARK(ArenaEnemies)->ArgName("enemies")->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(PerEnemyScaling)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(MassRagdoll)->ArgName("enemies")->Arg(30)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -130,6 +130,8 @@ void Animator::Pose() {
             if (b.bone.get() == bone) return &b;
         return nullptr;
     };
+    posedBones_.clear();
+    poses_.clear();
     if (clipA >= 0)
         for (const Binding& b : bindings_[static_cast<size_t>(clipA)]) {
             core::Transform* bone = b.bone.get();
@@ -139,14 +141,19 @@ void Animator::Pose() {
                 const Binding* other = find(clipB, bone);
                 q = common::Slerp(q, other ? sample(*other, targetTime_) : b.rest, w);
             }
-            bone->SetLocalRotation(q);
+            posedBones_.push_back(bone);
+            poses_.push_back(q);
         }
     if (clipB >= 0)
         for (const Binding& b : bindings_[static_cast<size_t>(clipB)]) {
             core::Transform* bone = b.bone.get();
             if (!bone || (clipA >= 0 && find(clipA, bone))) continue;  // blended above
-            bone->SetLocalRotation(common::Slerp(b.rest, sample(b, targetTime_), w));
+            posedBones_.push_back(bone);
+            poses_.push_back(common::Slerp(b.rest, sample(b, targetTime_), w));
         }
+    // One pass for the whole skeleton: each collider below is moved once, not once per
+    // bone above it.
+    core::Transform::SetLocalRotations(posedBones_, poses_);
 }
 
 KINETIC_TYPE(Animator, engine::core::Component) {

@@ -73,6 +73,8 @@ private:
     float fadeTime_ = 0, fadeLength_ = 0, targetTime_ = 0;
     std::vector<std::vector<Binding>> bindings_;  // per clip, its tracks' bones
     bool bound_ = false;
+    std::vector<core::Transform*> posedBones_;  // this frame's pose, written in one pass
+    std::vector<common::Quat> poses_;
 };
 
 }  // namespace engine::anim

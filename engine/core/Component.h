@@ -41,8 +41,10 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    // Called when the object's transform (or a parent's) has been moved by code.
-    virtual void OnTransformChanged() {}
+    // Called when the object's transform (or a parent's) has been moved by code. An
+    // override must not call this version: it marks the component as one that does not
+    // listen, and moves skip it (and an object with no listener at all) from then on.
+    virtual void OnTransformChanged() { listensToTransform_ = false; }
     // Called when the object's layer changes.
     virtual void OnLayerChanged() {}
 
@@ -63,6 +65,7 @@ private:
     bool awoken_ = false;
     bool enabledNotified_ = false;  // OnEnable was sent and OnDisable not yet
     bool destroyed_ = false;
+    bool listensToTransform_ = true;  // until the base OnTransformChanged has run
     size_t registrySlot_ = 0;  // index in the world's list of components of this type
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -21,8 +22,17 @@ Vec3 Inverse(Vec3 s) {
 
 void Transform::Changed() {
     GameObject& go = gameObject();
-    for (auto& c : go.components_)
-        if (!c->destroyed_) c->OnTransformChanged();
+    // Most objects of a skeleton only draw: once none of their components listens, a move
+    // does not visit their components at all.
+    if (!go.transformQuiet_) {
+        bool listened = false;
+        for (auto& c : go.components_) {
+            if (c->destroyed_ || !c->listensToTransform_) continue;
+            c->OnTransformChanged();
+            listened = listened || c->listensToTransform_;
+        }
+        if (!listened) go.transformQuiet_ = true;
+    }
     for (Transform* child : children_) child->Changed();
 }
 
@@ -77,6 +87,31 @@ void Transform::SetSimulatedPose(Vec3 p, Quat q) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
 }
+void Transform::SetLocalRotations(std::span<Transform* const> bones, std::span<const Quat> rotations) {
+    const size_t n = std::min(bones.size(), rotations.size());
+    for (size_t i = 0; i < n; ++i) {
+        Transform& t = *bones[i];
+        const Quat q = rotations[i].normalized();
+        const Quat& old = t.localRotation_;
+        if (q.x == old.x && q.y == old.y && q.z == old.z && q.w == old.w) continue;
+        t.localRotation_ = q;
+        t.posed_ = true;
+    }
+    const auto posedAbove = [](const Transform& t) {
+        for (const Transform* p = t.parent_; p; p = p->parent_)
+            if (p->posed_) return true;
+        return false;
+    };
+    // Tops of the changed subtrees are found before any mark is cleared.
+    std::vector<Transform*> tops;
+    for (size_t i = 0; i < n; ++i)
+        if (bones[i]->posed_ && !posedAbove(*bones[i]) &&
+            std::find(tops.begin(), tops.end(), bones[i]) == tops.end())
+            tops.push_back(bones[i]);
+    for (size_t i = 0; i < n; ++i) bones[i]->posed_ = false;
+    for (Transform* t : tops) t->Changed();
+}
+
 void Transform::SetForward(Vec3 f) { SetRotation(common::LookRotation(f, Vec3::up())); }
 
 void Transform::Rotate(Vec3 euler, bool worldSpace) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <vector>
 
 #include "common/Quat.h"
@@ -38,6 +39,11 @@ public:
     // The same without OnTransformChanged to anyone: for the physics layer writing back the
     // poses it simulated (its own components, the only listeners, ignore those writes).
     void SetSimulatedPose(Vec3 p, Quat q);
+    // Sets bones[i]'s local rotation to rotations[i] for every i, then tells the components
+    // at and below each changed transform once, after all rotations are written (a bone
+    // below another changed one is not told twice). A rotation equal to the current one
+    // changes nothing. For an animator posing a whole skeleton in one pass.
+    static void SetLocalRotations(std::span<Transform* const> bones, std::span<const Quat> rotations);
 
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
@@ -82,6 +88,7 @@ private:
     Vec3 localScale_ = Vec3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    bool posed_ = false;  // changed in the SetLocalRotations pass under way
 };
 
 }  // namespace engine::core

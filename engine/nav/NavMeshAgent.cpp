@@ -101,10 +101,11 @@ void Navigation::Impl::ApplyParams(NavMeshAgent& a) {
     // the whole query range and keeps a crowd from settling on goals close together.
     p.separationWeight = 0;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    // The last stretch is walked straight: slowed down for arrival, the avoidance sampling
-    // would rather stand still beside a neighbour than creep on (overlaps are still
-    // pushed apart by the crowd).
-    if (!(a.hasTarget_ && Remaining(a) < 2 * r)) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    // Only an agent on its way samples avoidance: one without a path, stopped or holding
+    // has no velocity to choose. The last stretch is walked straight too: slowed down for
+    // arrival, the avoidance sampling would rather stand still beside a neighbour than
+    // creep on (overlaps are still pushed apart by the crowd).
+    if (p.maxSpeed > 0 && a.hasTarget_ && !(Remaining(a) < 2 * r)) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     p.userData = &a;

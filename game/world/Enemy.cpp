@@ -163,6 +163,12 @@ void Enemy::DropGun(Vec3 dir) {
         auto& rb = gun->AddComponent<engine::physics::Rigidbody>();
         rb.interpolation = engine::physics::RigidbodyInterpolation::Interpolate;
         gun->transform().SetParent(nullptr);
+        // The gun starts inside the hand that held it: without this its first touch would
+        // always be its holder's forearm, which spends it, and a dropped gun never killed.
+        if (auto* physics = world().Get<engine::physics::PhysicsWorld>())
+            for (auto* gunShape : gun->GetComponentsInChildren<engine::physics::Collider>(true))
+                for (auto* limb : gameObject().GetComponentsInChildren<engine::physics::Collider>(true))
+                    physics->IgnoreCollision(*gunShape, *limb);
         rb.AddForce(dir, engine::physics::ForceMode::Impulse);
         rb.AddTorque(DropTorque(world().random()));
     }

@@ -157,6 +157,69 @@ TEST(Lifecycle, ParentingKeepsOrResetsTheWorldPose) {
     EXPECT_EQ(a.transform().GetChild(2), nullptr);
 }
 
+TEST(Lifecycle, APosePassTellsEachMovedSubtreeOnceAfterEveryBoneIsWritten) {
+    // Each listener records the world rotation of the deepest bone when it is told, so a
+    // notification sent before the whole pose is written shows.
+    struct Listener : Component {
+        Transform* watched = nullptr;
+        int told = 0;
+        common::Quat seen;
+        void OnTransformChanged() override {
+            ++told;
+            seen = watched->rotation();
+        }
+    };
+    auto w = MakeWorld();
+    auto& hips = w->CreateObject("Hips");
+    auto& torso = w->CreateObject("Torso");
+    auto& head = w->CreateObject("Head");
+    auto& leg = w->CreateObject("Leg");
+    torso.transform().SetParent(&hips.transform(), false);
+    head.transform().SetParent(&torso.transform(), false);
+    leg.transform().SetParent(&hips.transform(), false);
+    std::vector<Listener*> listeners;
+    for (GameObject* o : {&hips, &torso, &head, &leg}) {
+        listeners.push_back(&o->AddComponent<Listener>());
+        listeners.back()->watched = &head.transform();
+    }
+    const common::Quat turn = common::Quat::fromEuler({0, 30, 0});
+    // Head before torso, and the leg left as it is: the torso's subtree is told once,
+    // with both rotations in place; the hips and the leg are not told.
+    Transform* bones[] = {&head.transform(), &torso.transform(), &leg.transform()};
+    const common::Quat rotations[] = {turn, turn, common::Quat::identity()};
+    Transform::SetLocalRotations(bones, rotations);
+    EXPECT_EQ(listeners[0]->told, 0);
+    EXPECT_EQ(listeners[1]->told, 1);
+    EXPECT_EQ(listeners[2]->told, 1);
+    EXPECT_EQ(listeners[3]->told, 0);
+    EXPECT_TRUE(listeners[1]->seen == turn * turn);
+    EXPECT_TRUE(listeners[2]->seen == turn * turn);
+    EXPECT_TRUE(head.transform().rotation() == turn * turn);
+    // The same pose again changes nothing and tells nobody; siblings are told one each.
+    Transform::SetLocalRotations(bones, rotations);
+    EXPECT_EQ(listeners[1]->told, 1);
+    Transform* legs[] = {&leg.transform(), &torso.transform()};
+    const common::Quat back[] = {turn, common::Quat::identity()};
+    Transform::SetLocalRotations(legs, back);
+    EXPECT_EQ(listeners[0]->told, 0);
+    EXPECT_EQ(listeners[1]->told, 2);
+    EXPECT_EQ(listeners[2]->told, 2);
+    EXPECT_EQ(listeners[3]->told, 1);
+    EXPECT_TRUE(head.transform().rotation() == turn);
+    // An object whose components do not listen is passed over once that is known; a
+    // listener added to it later is told again.
+    auto& mesh = w->CreateObject("Mesh");
+    mesh.AddComponent<Probe>();
+    mesh.transform().SetParent(&leg.transform(), false);
+    leg.transform().SetLocalPosition({1, 0, 0});
+    auto& late = mesh.AddComponent<Listener>();
+    late.watched = &mesh.transform();
+    leg.transform().SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(late.told, 1);
+    EXPECT_TRUE(late.seen == mesh.transform().rotation());
+    EXPECT_EQ(listeners[3]->told, 3);
+}
+
 TEST(Lifecycle, ComponentLookupsOnObjectChildrenAndParents) {
     auto w = MakeWorld();
     auto& root = w->CreateObject("Root");

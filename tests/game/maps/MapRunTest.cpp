@@ -41,7 +41,7 @@ std::ostream& operator<<(std::ostream& os, const MapCase& c) { return os << c.sc
 
 const MapCase kMaps[] = {
     {"Map1Classic", "map1classic.txt", 2200, "Arena", false, false, true},
-    {"Arena", "arena.txt", 900, "Range", true, true},
+    {"Arena", "arena.txt", 1200, "Range", true, true},
     {"Map1", "map1.txt", 2200, "Map2"},
     {"Map2", "map2.txt", 2200, "Map3"},
     {"Map3", "map3.txt", 2800, "MainMenu"},

@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/FieldCodecs.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/nav/Navigation.h"
 #include "game/core/IEnemyWeapon.h"
 #include "game/world/Enemy.h"
@@ -264,6 +265,13 @@ TEST_F(EnemyTest, AKillRagdollsTheBodyAndDropsTheGunOnce) {
     auto* gunBody = gun->gameObject().GetComponent<Rigidbody>();
     ASSERT_NE(gunBody, nullptr);
     EXPECT_EQ(gun->gameObject().GetComponents<Rigidbody>().size(), 1u) << "dropped once";
+    // It starts inside the hand: its holder's limbs must not spend it at once.
+    auto& physics = *world.Get<engine::physics::PhysicsWorld>();
+    auto* gunShape = gun->gameObject().GetComponent<engine::physics::Collider>();
+    ASSERT_NE(gunShape, nullptr);
+    for (const auto& limb : enemy.ragdoll->limbs)
+        EXPECT_TRUE(physics.GetIgnoreCollision(*gunShape, *limb->GetComponent<engine::physics::Collider>()))
+            << limb->name;
     Frames(1);
     EXPECT_NEAR(gunBody->velocity().y, 3 - 9.81f * kStep, 0.3f) << "impulse 3 on a 1 kg gun";
     Frames(150);
