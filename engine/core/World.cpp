@@ -43,13 +43,8 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 void World::Adopt(std::vector<std::unique_ptr<GameObject>> staged, const std::vector<GameObject*>& roots) {
     for (auto& o : staged) {
         o->live_ = true;
-        for (auto& c : o->components_) {
-            if (c.get() != &o->transform()) Register(*c);
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                b->loopIndex_ = behaviours_.size();
-                behaviours_.push_back(b);
-            }
-        }
+        for (auto& c : o->components_)
+            if (c.get() != &o->transform()) Enlist(*c);
         objects_.push_back(std::move(o));
     }
     for (GameObject* r : roots) r->UpdateActiveInHierarchy();
@@ -198,12 +193,16 @@ void World::Unregister(Component& c) {
     byTypeDirty_ = true;
 }
 
-void World::OnComponentAttached(Component& c) {
+void World::Enlist(Component& c) {
     Register(c);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         b->loopIndex_ = behaviours_.size();
         behaviours_.push_back(b);
     }
+}
+
+void World::OnComponentAttached(Component& c) {
+    Enlist(c);
     GameObject& go = c.gameObject();
     if (!go.activeInHierarchy()) return;
     Ref<Component> alive(&c);

@@ -217,6 +217,8 @@ private:
     void RemoveComponentNow(Component& c);
     void CompactBehaviours();
     void Register(Component& c);
+    // Into the type registry and, for a behaviour, the frame loop's list.
+    void Enlist(Component& c);
     void Unregister(Component& c);
     void UnloadSceneObjects();
 

@@ -131,13 +131,11 @@ struct Input::Devices {
 
     std::optional<GyroSample> ReadGyro() const {
         float v[3] = {0, 0, 0};
+        auto read = [&](const Pad& p) { return p.gyro && SDL_GameControllerGetSensorData(p.controller, SDL_SENSOR_GYRO, v, 3) == 0; };
         // The pad in the player's hands first, then any pad, then the phone.
-        for (const Pad& p : pads)
-            if (p.gyro && padInUse == p.id && SDL_GameControllerGetSensorData(p.controller, SDL_SENSOR_GYRO, v, 3) == 0)
-                return GyroSample{{v[0], v[1], v[2]}, GyroFrame::Controller};
-        for (const Pad& p : pads)
-            if (p.gyro && SDL_GameControllerGetSensorData(p.controller, SDL_SENSOR_GYRO, v, 3) == 0)
-                return GyroSample{{v[0], v[1], v[2]}, GyroFrame::Controller};
+        const auto inUse = std::find_if(pads.begin(), pads.end(), [&](const Pad& p) { return padInUse == p.id; });
+        if ((inUse != pads.end() && read(*inUse)) || std::any_of(pads.begin(), pads.end(), read))
+            return GyroSample{{v[0], v[1], v[2]}, GyroFrame::Controller};
         if (phoneGyro && SDL_SensorGetData(phoneGyro, v, 3) == 0) return GyroSample{{v[0], v[1], v[2]}, PhoneFrame()};
         return std::nullopt;
     }
@@ -625,13 +623,11 @@ void Input::UseButtonDown(VirtualButton b) {
     }
 }
 
-bool Input::KeyNow(KeyCode k) const { return keys_[static_cast<size_t>(k)].held; }
-
 bool Input::ControlNow(KeyControl c) const {
     // The left button fires only for presses that did not land on the UI.
     if (c.mouse == 0) return mouseFire_.now() || scriptMouse_[0].now();
     if (c.mouse > 0) return c.mouse < 3 && mouse_[static_cast<size_t>(c.mouse)].held;
-    return c.key != KeyCode::None && KeyNow(c.key);
+    return c.key != KeyCode::None && GetKey(c.key);
 }
 
 bool Input::ActionNow(Action a) const {
@@ -650,7 +646,7 @@ InputFrame Input::FrameState() const {
     for (size_t k = 0; k < keys_.size(); ++k) f.keys[k] = keys_[k].held;
     // A left press on the UI, or one playing a finger, fires nothing: it is not recorded
     // as a mouse button, which a script turns into Fire1.
-    f.mouse = {mouse_[0].held && (mouseFire_.now() || scriptMouse_[0].now()), mouse_[1].held, mouse_[2].held};
+    f.mouse = {mouse_[0].held && ControlNow(KeyControl::Mouse(0)), mouse_[1].held, mouse_[2].held};
     for (size_t b = 0; b < buttons_.size(); ++b) f.buttons[b] = buttons_[b].held;
     f.axes = axisRaw_;
     return f;

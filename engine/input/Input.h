@@ -212,7 +212,6 @@ private:
     void PointerUp(int id, common::Vec2 pos);
     void MouseButton(int index, bool down, common::Vec2 pos);
     void WindowEvent(render::Display& display, std::uint8_t sdlWindowEvent);
-    bool KeyNow(KeyCode k) const;
     bool ControlNow(KeyControl c) const;
     bool ActionNow(Action a) const;
     // A key or mouse press while a keyboard capture waits: kept, and true (not played).

@@ -40,6 +40,11 @@ struct SafeRect {
 SafeRect SafeOf(Vec2 screen, render::SafeAreaInsets s) {
     return {{s.left, s.top}, {std::max(1.0f, screen.x - s.left - s.right), std::max(1.0f, screen.y - s.top - s.bottom)}};
 }
+// A point in pixels as fractions of the safe area, as a layout keeps it.
+Vec2 FractionOf(const SafeRect& safe, Vec2 pixels) {
+    const Vec2 d = pixels - safe.origin;
+    return {d.x / safe.size.x, d.y / safe.size.y};
+}
 }  // namespace
 
 float TouchControls::ButtonPixels() const {
@@ -67,10 +72,7 @@ TouchLayout TouchControls::StandardLayout() const {
     const float x0 = right - margin - 0.6f * s, x1 = x0 - pitch;
     const float y0 = bottom - margin - 0.6f * s, y1 = y0 - pitch, y2 = y1 - pitch;
     TouchLayout l;
-    auto place = [&](TouchControl c, Vec2 pixels) {
-        const Vec2 d = pixels - safe.origin;
-        l[c] = {{d.x / safe.size.x, d.y / safe.size.y}, 1, 1};
-    };
+    auto place = [&](TouchControl c, Vec2 pixels) { l[c] = {FractionOf(safe, pixels), 1, 1}; };
     place(TouchControl::Jump, {x0, y0});
     place(TouchControl::Fire, {x0, y1});
     place(TouchControl::Crouch, {x1, y0});
@@ -97,7 +99,7 @@ void TouchControls::Place() {
         if (!IsZone(c)) size.x = size.y = std::min({size.x, safe.size.x, safe.size.y});
         const Vec2 centre{ClampCentre(safe.origin.x + p.centre.x * safe.size.x, safe.origin.x, safe.size.x, size.x),
                           ClampCentre(safe.origin.y + p.centre.y * safe.size.y, safe.origin.y, safe.size.y, size.y)};
-        p.centre = {(centre.x - safe.origin.x) / safe.size.x, (centre.y - safe.origin.y) / safe.size.y};
+        p.centre = FractionOf(safe, centre);
         areas_[i] = {centre, size};
     }
     stickRadius_ = std::min(kStickRadiusDp * pixelsPerDp_, safe.size.y / 4);
@@ -116,9 +118,7 @@ void TouchControls::ResetLayout() {
 }
 
 void TouchControls::MoveTo(TouchControl c, Vec2 centre) {
-    const SafeRect safe = SafeOf(screen_, safe_);
-    const Vec2 d = centre - safe.origin;
-    layout_[c].centre = {d.x / safe.size.x, d.y / safe.size.y};
+    layout_[c].centre = FractionOf(SafeOf(screen_, safe_), centre);
     customised_ = true;
     Place();
 }

@@ -56,10 +56,9 @@ Window::Window(const RendererSettings& s) {
 #else
     gles_ = s.gles;
 #endif
-    const bool gles = gles_;
     // ES through EGL, as on a phone (X11 would otherwise make it through GLX).
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, gles ? "1" : "0");
-    ContextAttributes(gles);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, gles_ ? "1" : "0");
+    ContextAttributes(gles_);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,

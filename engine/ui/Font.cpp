@@ -55,12 +55,7 @@ public:
     template <class T>
     T Get() {
         T v{};
-        if (at_ + sizeof(T) > bytes_.size()) {
-            failed_ = true;
-            return v;
-        }
-        std::memcpy(&v, bytes_.data() + at_, sizeof(T));
-        at_ += sizeof(T);
+        Take(&v, sizeof(T));
         return v;
     }
     bool Take(void* out, size_t n) {
