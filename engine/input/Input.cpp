@@ -337,8 +337,7 @@ void Input::PollDevices(core::World& world) {
         if (e.type == render::SafeAreaEventType()) {
             if (!display) continue;
             display->SetSafeArea(render::SafeAreaFromEvent(e.user.data1, e.user.data2));
-            safeArea_ = display->safeArea();
-            touch_.Layout(screen_, dpi_, safeArea_);
+            SetScreen(screen_, dpi_, display->safeArea());
             continue;
         }
         switch (e.type) {

@@ -190,7 +190,8 @@ public:
     common::Vec2 screenSize() const { return screen_; }
     float dpi() const { return dpi_; }
     render::SafeAreaInsets safeArea() const { return safeArea_; }
-    // Sets the screen of a world without a window (tests).
+    // Sets the screen and lays the touch controls out for it: a world without a window
+    // (tests), or the cut-outs the platform reports.
     void SetScreen(common::Vec2 sizePixels, float dpi, render::SafeAreaInsets safeArea = {});
     const InputOptions& options() const { return options_; }
 
