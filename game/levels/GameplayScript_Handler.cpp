@@ -3,7 +3,6 @@
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/storage/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
@@ -345,21 +344,6 @@ void GameplayScript_Handler::GrantExtraTime() {
     timer->RestartCountdown();
     Show(rewardedAd, false);
     if (spinnerImage) spinnerImage->SetFillAmount(0);
-}
-
-// ---------------------------------------------------------------- stored keys
-
-engine::storage::SettingsStore* GameplayScript_Handler::Store() const {
-    return world().Get<engine::storage::SettingsStore>();
-}
-
-int GameplayScript_Handler::ReadKey(std::string_view key) const {
-    const auto* store = Store();
-    return store ? store->GetInt(key) : 0;
-}
-
-void GameplayScript_Handler::WriteKey(std::string_view key, int value) {
-    if (auto* store = Store()) store->SetInt(key, value);
 }
 
 KINETIC_TYPE(GameplayScript_Handler, engine::core::Behaviour) {

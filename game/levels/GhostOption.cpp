@@ -17,10 +17,12 @@ constexpr common::Color kLit{1, 1, 1, 1};
 constexpr common::Color kDim{0.5f, 0.5f, 0.5f, 0.5f};
 }  // namespace
 
-void GhostOption::OnEnable() {
-    const auto* store = world().Get<engine::storage::SettingsStore>();
-    Light(!store || store->GetInt(keys::Ghost, keys::GhostDefault) != 0);
+bool GhostOption::On(engine::core::World& world) {
+    const auto* store = world.Get<engine::storage::SettingsStore>();
+    return !store || store->GetInt(keys::Ghost, keys::GhostDefault) != 0;
 }
+
+void GhostOption::OnEnable() { Light(On(world())); }
 
 void GhostOption::SetGhost(bool on) {
     if (auto* store = world().Get<engine::storage::SettingsStore>()) store->SetInt(keys::Ghost, on ? 1 : 0);
