@@ -8,11 +8,14 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/GameFloor.h"
 #include "game/core/LoadingPercent.h"
+#include "game/core/Show.h"
 #include "game/core/StoredKeys.h"
 #include "game/levels/LevelModel_Handler.h"
 #include "game/levels/TimerScript.h"
 
 namespace game::levels {
+
+using game::core::Show;
 
 using engine::core::NextFrame;
 using engine::core::Routine;
@@ -30,10 +33,6 @@ constexpr float kLoadingStep = 0.003f;  // per fixed step while Isloading
 constexpr int kCounterStep = 25;
 constexpr float kCounterWait = 0.01f;
 constexpr int kMainMenuScene = 1;
-
-void Show(const engine::core::Ref<engine::core::GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
 
 bool Shown(const engine::core::Ref<engine::core::GameObject>& o) { return o && o->activeSelf(); }
 
