@@ -25,9 +25,6 @@ public:
 
     void OnEnable() override;
     void SetGhost(bool on);
-
-private:
-    void Light(bool on);
 };
 
 }  // namespace game::levels

@@ -10,6 +10,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/Show.h"
 #include "game/settings/Options.h"
 #include "game/settings/StoredKeys.h"
 #include "engine/core/FieldCodecs.h"
@@ -206,8 +207,8 @@ void ControlsMenu::Refresh() {
         if (static_cast<size_t>(a) < padLabels.size()) SetText(padLabels[static_cast<size_t>(a)], PadLabel(b.pad(action)));
     }
     const auto& look = input->look();
-    Options::UpdateList(invertY, look.invertY);
-    Options::UpdateList(gyro, look.gyro);
+    game::core::LightChoice(invertY, look.invertY);
+    game::core::LightChoice(gyro, look.gyro);
     if (stickS) stickS->SetValueWithoutNotify(look.stickSensitivity);
     if (gyroS) gyroS->SetValueWithoutNotify(look.gyroSensitivity);
     SetText(stick, Options::TwoDecimals(look.stickSensitivity));

@@ -45,8 +45,6 @@ public:
     static std::string TwoDecimals(float v);
     // The plain number, without fixed decimals (80 -> "80", 72.5 -> "72.5").
     static std::string PlainNumber(float v);
-    // Lights the chosen label of an on/off pair ([0] when `b`) and dims the other.
-    static void UpdateList(Pair& list, bool b);
 };
 
 }  // namespace game::settings
