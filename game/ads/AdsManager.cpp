@@ -10,10 +10,10 @@
 #include "engine/services/KestrelNativeBanners.h"
 #include "engine/services/PushMessaging.h"
 #include "engine/services/UrlOpener.h"
-#include "game/core/GameFloor.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/ads/AdPositionCodecs.h"
 #include "game/core/GameFloor.h"
+#include "game/core/StoredKeys.h"
 
 namespace game::ads {
 
@@ -198,7 +198,7 @@ void AdsManager::AdCallbackhandler(ShowResult result) {
 
 void AdsManager::ShowNativeAd() {
     auto* store = world().Get<engine::storage::SettingsStore>();
-    if (!store || store->GetInt("Consent") != 1 || !ad) return;
+    if (!store || store->GetInt(game::core::keys::Consent) != 1 || !ad) return;
     try {
         ad->ShowNativeBanner(nativeid, kNativeX, kNativeY, kNativeWidth, kNativeHeight, kNativeBannerName);
     } catch (const std::exception&) {
@@ -208,7 +208,7 @@ void AdsManager::ShowNativeAd() {
 
 void AdsManager::ShowPrivacyLink() {
     OpenLink(PrivacyLink);
-    if (auto* store = world().Get<engine::storage::SettingsStore>()) store->SetInt("Consent", 1);
+    if (auto* store = world().Get<engine::storage::SettingsStore>()) store->SetInt(game::core::keys::Consent, 1);
 }
 
 void AdsManager::OpenMoreAppsLink() { OpenLink(MoreAppsLink); }

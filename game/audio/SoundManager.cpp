@@ -5,16 +5,14 @@
 #include "engine/core/World.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/core/GameFloor.h"
+#include "game/core/StoredKeys.h"
 #include "engine/core/FieldCodecs.h"
 
 namespace game::audio {
 
-namespace {
+namespace keys = game::core::keys;
 
-// Stored volumes, as game/settings/StoredKeys.h lists them (nothing in the game writes
-// them; a missing key reads as 1).
-constexpr std::string_view kSfxVolKey = "SFXVol";
-constexpr std::string_view kVolKey = "Vol";
+namespace {
 
 void PlayOn(engine::audio::AudioSource* source, const SoundManager::ClipRef& clip) {
     if (!source) return;
@@ -73,12 +71,13 @@ void SoundManager::playLevelCompleteSound() { PlayOn(levelFail_CompleteSource.ge
 
 void SoundManager::sfxVolume() {
     auto* store = world().Get<engine::storage::SettingsStore>();
-    if (sfxSource) sfxSource->SetVolume(store ? store->GetFloat(kSfxVolKey, 1) : 1);
+    if (sfxSource) sfxSource->SetVolume(store ? store->GetFloat(keys::SFXVol, keys::SFXVolDefault) : keys::SFXVolDefault);
 }
 
 void SoundManager::changeVolume() {
     auto* store = world().Get<engine::storage::SettingsStore>();
-    if (auto* audio = world().Get<engine::audio::AudioSystem>()) audio->SetListenerVolume(store ? store->GetFloat(kVolKey, 1) : 1);
+    if (auto* audio = world().Get<engine::audio::AudioSystem>())
+        audio->SetListenerVolume(store ? store->GetFloat(keys::Vol, keys::VolDefault) : keys::VolDefault);
 }
 
 KINETIC_TYPE(SoundManager, engine::core::Behaviour) {

@@ -3,17 +3,19 @@
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/storage/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameFloor.h"
 #include "game/core/LoadingPercent.h"
+#include "game/core/Show.h"
 #include "game/core/StoredKeys.h"
 #include "game/levels/LevelModel_Handler.h"
 #include "game/levels/TimerScript.h"
 
 namespace game::levels {
+
+using game::core::Show;
 
 using engine::core::NextFrame;
 using engine::core::Routine;
@@ -31,10 +33,6 @@ constexpr float kLoadingStep = 0.003f;  // per fixed step while Isloading
 constexpr int kCounterStep = 25;
 constexpr float kCounterWait = 0.01f;
 constexpr int kMainMenuScene = 1;
-
-void Show(const engine::core::Ref<engine::core::GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
 
 bool Shown(const engine::core::Ref<engine::core::GameObject>& o) { return o && o->activeSelf(); }
 
@@ -345,21 +343,6 @@ void GameplayScript_Handler::GrantExtraTime() {
     timer->RestartCountdown();
     Show(rewardedAd, false);
     if (spinnerImage) spinnerImage->SetFillAmount(0);
-}
-
-// ---------------------------------------------------------------- stored keys
-
-engine::storage::SettingsStore* GameplayScript_Handler::Store() const {
-    return world().Get<engine::storage::SettingsStore>();
-}
-
-int GameplayScript_Handler::ReadKey(std::string_view key) const {
-    const auto* store = Store();
-    return store ? store->GetInt(key) : 0;
-}
-
-void GameplayScript_Handler::WriteKey(std::string_view key, int value) {
-    if (auto* store = Store()) store->SetInt(key, value);
 }
 
 KINETIC_TYPE(GameplayScript_Handler, engine::core::Behaviour) {

@@ -7,14 +7,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/core/ILevelController.h"
+#include "game/core/StoredInts.h"
 
 namespace engine::ui {
 class Image;
 class Text;
 }  // namespace engine::ui
-namespace engine::storage {
-class SettingsStore;
-}
 
 namespace game::levels {
 
@@ -118,9 +116,8 @@ private:
     void GrantExtraTime();
     void SetPlayerPaused(bool paused);
     void OpenPauseScreen();
-    engine::storage::SettingsStore* Store() const;
-    int ReadKey(std::string_view key) const;
-    void WriteKey(std::string_view key, int value);
+    int ReadKey(std::string_view key) const { return game::core::ReadKey(world(), key); }
+    void WriteKey(std::string_view key, int value) { game::core::WriteKey(world(), key, value); }
 
     bool levelOver_ = false;
     engine::core::Event<>::Subscription rewardSub_;

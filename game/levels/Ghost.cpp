@@ -3,8 +3,7 @@
 #include "common/Quat.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/storage/SettingsStore.h"
-#include "game/core/StoredKeys.h"
+#include "game/levels/GhostOption.h"
 #include "game/levels/Timer.h"
 #include "engine/core/FieldCodecs.h"
 
@@ -17,8 +16,7 @@ void Ghost::Follow(GhostTrack track) {
 
 void Ghost::Update() {
     // The option may change in the pause menu: the figure goes at once.
-    const auto* store = world().Get<engine::storage::SettingsStore>();
-    Show(!store || store->GetInt(game::core::keys::Ghost, game::core::keys::GhostDefault) != 0);
+    Show(GhostOption::On(world()));
     if (track_.poses.empty()) return;
     const GhostTrack::Pose pose = track_.At(Timer::Instance ? Timer::Instance->GetTimer() : 0);
     transform().SetPositionAndRotation(pose.position, common::Quat::fromEuler(0, pose.yaw, 0));

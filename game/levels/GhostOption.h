@@ -4,6 +4,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 
+namespace engine::core {
+class World;
+}
 namespace engine::ui {
 class Text;
 }
@@ -17,11 +20,11 @@ class GhostOption : public engine::core::Behaviour {
 public:
     std::vector<engine::core::Ref<engine::ui::Text>> labels;
 
+    // Whether the ghost shows: on when nothing is stored, or without a settings store.
+    static bool On(engine::core::World& world);
+
     void OnEnable() override;
     void SetGhost(bool on);
-
-private:
-    void Light(bool on);
 };
 
 }  // namespace game::levels

@@ -3,15 +3,12 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameFloor.h"
+#include "game/core/Show.h"
 #include "engine/core/FieldCodecs.h"
 
 namespace game::levels {
 
-namespace {
-void Show(const engine::core::Ref<engine::core::GameObject>& panel, bool on) {
-    if (panel) panel->SetActive(on);
-}
-}  // namespace
+using game::core::Show;
 
 void UIManger::Awake() {
     Instance = this;

@@ -7,10 +7,13 @@
 #include "engine/core/World.h"
 #include "game/core/GameFloor.h"
 #include "game/core/LoadingPercent.h"
+#include "game/core/Show.h"
 #include "game/core/StoredKeys.h"
 #include "game/menus/StoreScriptHandler.h"
 
 namespace game::menus {
+
+using game::core::Show;
 
 namespace keys = game::core::keys;
 using engine::core::NextFrame;
@@ -22,10 +25,6 @@ constexpr float kMenuMusicVolume = 0.2f;
 constexpr float kSelfFillStep = 0.006f;
 constexpr int kFreeModeAfterLevel = 3;  // free mode opens once the count passes this
 constexpr const char* kTimeTrialLobby = "TimeTrialLobby";
-
-void Show(const engine::core::Ref<engine::core::GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
 
 engine::core::GameObject* Child(engine::core::GameObject* o, int index) {
     if (!o || index >= o->transform().childCount()) return nullptr;

@@ -8,7 +8,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/menus/StoredInts.h"
+#include "game/core/StoredInts.h"
 
 namespace engine::core {
 class AsyncOperation;
@@ -103,8 +103,8 @@ private:
     // The level's lock overlay (child 0 of its button), or null.
     engine::core::GameObject* LevelLock(int level) const;
     engine::core::GameObject* FreeModeLock() const;
-    int ReadKey(std::string_view key) const { return game::menus::ReadKey(world(), key); }
-    void WriteKey(std::string_view key, int value) { game::menus::WriteKey(world(), key, value); }
+    int ReadKey(std::string_view key) const { return game::core::ReadKey(world(), key); }
+    void WriteKey(std::string_view key, int value) { game::core::WriteKey(world(), key, value); }
     void GrantVideoReward();
 
     bool soundState = true;

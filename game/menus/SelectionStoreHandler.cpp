@@ -4,11 +4,14 @@
 
 #include "engine/core/FieldCodecs.h"
 #include "engine/core/World.h"
+#include "game/core/Show.h"
 #include "game/core/StoredKeys.h"
 #include "game/menus/MainMenuScriptHandler.h"
 #include "game/menus/StoreScriptHandler.h"
 
 namespace game::menus {
+
+using game::core::Show;
 
 namespace keys = game::core::keys;
 
@@ -16,10 +19,6 @@ namespace {
 
 constexpr int kCareerScene = 2;
 constexpr int kFreeModeScene = 3;
-
-void Show(const engine::core::Ref<engine::core::GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
-#include "game/menus/StoredInts.h"
+#include "game/core/StoredInts.h"
 
 namespace game::menus {
 
@@ -39,8 +39,8 @@ public:
     void checkUnlockedState();
 
 private:
-    int ReadKey(std::string_view key) const { return game::menus::ReadKey(world(), key); }
-    void WriteKey(std::string_view key, int value) { game::menus::WriteKey(world(), key, value); }
+    int ReadKey(std::string_view key) const { return game::core::ReadKey(world(), key); }
+    void WriteKey(std::string_view key, int value) { game::core::WriteKey(world(), key, value); }
     void ShowModel(bool on);
 };
 

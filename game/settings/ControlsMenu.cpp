@@ -10,6 +10,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/Show.h"
 #include "game/settings/Options.h"
 #include "game/settings/StoredKeys.h"
 #include "engine/core/FieldCodecs.h"
@@ -25,17 +26,8 @@ using engine::input::PadButton;
 
 namespace {
 
-constexpr common::Color kLit{1, 1, 1, 1};
-constexpr common::Color kDim{0.5f, 0.5f, 0.5f, 0.5f};
-
 void SetText(const ControlsMenu::Label& label, const std::string& text) {
     if (label) label->text = text;
-}
-
-void Light(const ControlsMenu::Pair& pair, bool on) {
-    if (pair.size() < 2) return;
-    if (pair[0]) pair[0]->color = on ? kLit : kDim;
-    if (pair[1]) pair[1]->color = on ? kDim : kLit;
 }
 
 std::string Name(Action a) { return std::string(engine::input::ActionLabel(a)); }
@@ -215,8 +207,8 @@ void ControlsMenu::Refresh() {
         if (static_cast<size_t>(a) < padLabels.size()) SetText(padLabels[static_cast<size_t>(a)], PadLabel(b.pad(action)));
     }
     const auto& look = input->look();
-    Light(invertY, look.invertY);
-    Light(gyro, look.gyro);
+    game::core::LightChoice(invertY, look.invertY);
+    game::core::LightChoice(gyro, look.gyro);
     if (stickS) stickS->SetValueWithoutNotify(look.stickSensitivity);
     if (gyroS) gyroS->SetValueWithoutNotify(look.gyroSensitivity);
     SetText(stick, Options::TwoDecimals(look.stickSensitivity));

@@ -7,16 +7,13 @@
 #include "engine/core/World.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/Show.h"
 #include "game/settings/GameState.h"
 #include "engine/core/FieldCodecs.h"
 
 namespace game::settings {
 
 namespace {
-
-constexpr common::Color kLit{1, 1, 1, 1};
-// Halfway between transparent black and white.
-constexpr common::Color kDim{0.5f, 0.5f, 0.5f, 0.5f};
 
 float Value(const engine::core::Ref<engine::ui::Slider>& s) { return s ? s->value() : 0.0f; }
 
@@ -38,19 +35,13 @@ std::string Options::PlainNumber(float v) {
     return std::string(buf, end);
 }
 
-void Options::UpdateList(Pair& list, bool b) {
-    if (list.size() < 2) return;
-    if (list[1]) list[1]->color = b ? kDim : kLit;
-    if (list[0]) list[0]->color = b ? kLit : kDim;
-}
-
 void Options::OnEnable() {
     GameState* state = GameState::Instance();
     if (!state) return;
-    UpdateList(graphics, state->graphics);
-    UpdateList(shake, state->shake);
-    UpdateList(slowmo, state->slowmo);
-    UpdateList(blur, state->blur);
+    game::core::LightChoice(graphics, state->graphics);
+    game::core::LightChoice(shake, state->shake);
+    game::core::LightChoice(slowmo, state->slowmo);
+    game::core::LightChoice(blur, state->blur);
     // Without notifying: the four updates below apply the values once, in their order.
     if (sensS) sensS->SetValueWithoutNotify(state->GetSensitivity());
     if (volumeS) volumeS->SetValueWithoutNotify(state->GetVolume());
@@ -90,23 +81,23 @@ void Options::UpdateMusic() {
 
 void Options::ChangeGraphics(bool b) {
     if (GameState* state = GameState::Instance()) state->SetGraphics(b);
-    UpdateList(graphics, b);
+    game::core::LightChoice(graphics, b);
 }
 
 void Options::ChangeBlur(bool b) {
     if (GameState* state = GameState::Instance()) state->SetBlur(b);
-    UpdateList(blur, b);
+    game::core::LightChoice(blur, b);
 }
 
 void Options::ChangeShake(bool b) {
     if (GameState* state = GameState::Instance()) state->SetShake(b);
-    UpdateList(shake, b);
+    game::core::LightChoice(shake, b);
 }
 
 void Options::ChangeSlowmo(bool b) {
     // Through the setter, so that the player (which reads the published values) hears it.
     if (GameState* state = GameState::Instance()) state->SetSlowmo(b);
-    UpdateList(slowmo, b);
+    game::core::LightChoice(slowmo, b);
 }
 
 void Options::Open() { gameObject().SetActive(true); }

@@ -45,9 +45,6 @@ public:
     static std::string TwoDecimals(float v);
     // The plain number, without fixed decimals (80 -> "80", 72.5 -> "72.5").
     static std::string PlainNumber(float v);
-
-private:
-    static void UpdateList(Pair& list, bool b);
 };
 
 }  // namespace game::settings
