@@ -1,22 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "engine/setup/EngineSetup.h"
+#include "tests/TempDir.h"
 
 namespace engine::setup {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("kinetic-window-" + std::to_string(::getpid()));
-    TempDir() { fs::remove_all(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testutil::TempDir;
 
 struct Game {
     core::World world{{.contentDir = core::DefaultContentDir(), .headless = false}};
@@ -29,9 +21,9 @@ struct Game {
 };
 
 TEST(WindowSettings, TheSizeAndFullscreenChoiceAreRememberedBetweenRuns) {
-    TempDir dir;
+    TempDir dir("kinetic-window");
     EngineOptions chosen;
-    chosen.dataDir = dir.path;
+    chosen.dataDir = dir.path();
     chosen.windowWidth = 800;
     chosen.windowHeight = 500;
     chosen.fullscreen = false;
@@ -42,7 +34,7 @@ TEST(WindowSettings, TheSizeAndFullscreenChoiceAreRememberedBetweenRuns) {
         game.world.Step(1 / 60.0f);
     }
     EngineOptions plain;
-    plain.dataDir = dir.path;
+    plain.dataDir = dir.path();
     {
         Game game(plain);
         EXPECT_EQ(game.parts.display.pointWidth(), 800);
@@ -58,9 +50,9 @@ TEST(WindowSettings, TheSizeAndFullscreenChoiceAreRememberedBetweenRuns) {
 }
 
 TEST(WindowSettings, FocusLeavingTheWindowPutsTheGameInTheBackground) {
-    TempDir dir;
+    TempDir dir("kinetic-window");
     EngineOptions options;
-    options.dataDir = dir.path;
+    options.dataDir = dir.path();
     Game game(options);
     render::Display& display = game.parts.display;
     int changes = 0;

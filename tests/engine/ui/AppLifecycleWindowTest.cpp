@@ -10,12 +10,8 @@
 #include "engine/render/Display.h"
 #include "tests/PictureDifference.h"
 #include "tests/PushSdlEvents.h"
+#include "tests/ReadPng.h"
 #include "tests/engine/ui/WindowWorld.h"
-
-#define STBI_ONLY_PNG
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 namespace {
 
@@ -49,11 +45,7 @@ protected:
                           ("kinetic-lifecycle-" + std::to_string(shots_++) + (GetParam() ? "-es" : "") + ".png");
         w.renderer->RequestScreenshot(file);
         w.Step();
-        int width = 0, height = 0, n = 0;
-        unsigned char* px = stbi_load(file.string().c_str(), &width, &height, &n, 3);
-        std::vector<unsigned char> out;
-        if (px) out.assign(px, px + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-        stbi_image_free(px);
+        std::vector<unsigned char> out = testutil::ReadPngRgb(file);
         std::filesystem::remove(file);
         return out;
     }

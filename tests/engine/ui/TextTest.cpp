@@ -6,6 +6,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "tests/TempDir.h"
 
 using engine::ui::Font;
 using engine::ui::Rect;
@@ -108,10 +109,10 @@ TEST(UiText, TheBakedFontIsTheTrueTypeFontReadyMade) {
     EXPECT_EQ(baked->atlas().texels, ttf->atlas().texels);
 
     // A cut-off file is refused, not read past its end.
-    const auto cut = std::filesystem::temp_directory_path() / "kinetic-cut.font";
-    std::filesystem::copy_file(Font::DefaultPath(), cut, std::filesystem::copy_options::overwrite_existing);
+    const testutil::TempDir dir("kinetic-cut-font");
+    const auto cut = dir.path() / "cut.font";
+    std::filesystem::copy_file(Font::DefaultPath(), cut);
     std::filesystem::resize_file(cut, 4000);
     EXPECT_FALSE(Font::Load(cut, error));
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
-    std::filesystem::remove(cut);
 }

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/World.h"
+#include "tests/ShiftedLines.h"
 #include "tests/TempDir.h"
 #include "engine/input/InputScript.h"
 #include "engine/services/RecordingUrlOpener.h"
@@ -31,21 +31,7 @@ inline constexpr float kScriptDt = 0.02f;
 inline engine::input::InputScript ShiftedScript(const fs::path& file, std::int64_t offset) {
     engine::input::InputScript::Load(file);
     std::ifstream in(file);
-    std::ostringstream out;
-    std::string line;
-    const auto shift = [offset](const std::string& n) { return std::to_string(std::stoll(n) + offset); };
-    while (std::getline(in, line)) {
-        const size_t begin = line.find_first_not_of(" \t");
-        if (begin == std::string::npos || line[begin] == '#') continue;
-        const size_t end = line.find_first_of(" \t", begin);
-        const std::string frames = line.substr(begin, end - begin);
-        const size_t dash = frames.find('-');
-        const std::string moved = dash == std::string::npos
-                                      ? shift(frames)
-                                      : shift(frames.substr(0, dash)) + "-" + shift(frames.substr(dash + 1));
-        out << moved << line.substr(end) << '\n';
-    }
-    return engine::input::InputScript::Parse(out.str(), file.string());
+    return engine::input::InputScript::Parse(testutil::ShiftedLines(in, offset), file.string());
 }
 
 class HeadlessGame {
@@ -77,7 +63,6 @@ public:
     engine::services::RecordingUrlOpener opener;
 
 private:
-
     testutil::TempDir dataDir_;
 };
 

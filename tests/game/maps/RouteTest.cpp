@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/FieldCodecs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -37,13 +35,8 @@ protected:
     std::string scene() { return world().scenes().activeSceneName(); }
     // Input commands counted from the next frame ("0 tap Cancel").
     void Script(const std::string& line) {
-        const auto next = static_cast<long long>(world().time().frameCount);
-        const size_t space = line.find(' ');
-        const std::string frames = line.substr(0, space);
-        const size_t dash = frames.find('-');
-        std::string text = std::to_string(next + std::stoll(frames.substr(0, dash)));
-        if (dash != std::string::npos) text += "-" + std::to_string(next + std::stoll(frames.substr(dash + 1)));
-        game.input->SetScript(engine::input::InputScript::Parse(text + line.substr(space) + "\n", "route"));
+        const auto next = static_cast<std::int64_t>(world().time().frameCount);
+        game.input->SetScript(engine::input::InputScript::Parse(testutil::ShiftedLines(line, next), "route"));
     }
     void ToLobby() {
         world().scenes().LoadScene("TimeTrialLobby");

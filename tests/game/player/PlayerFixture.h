@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/PlayerMovement.h"
+#include "tests/ShiftedLines.h"
 
 namespace game::player {
 
@@ -112,23 +113,7 @@ protected:
     // Input commands for the coming frames: "0 press Jump", "0-9 axis Vertical 1" with
     // frames counted from the next frame.
     void Script(const std::string& commands) {
-        const auto next = static_cast<long long>(world.time().frameCount);
-        std::string text;
-        size_t start = 0;
-        while (start < commands.size()) {
-            size_t end = commands.find('\n', start);
-            if (end == std::string::npos) end = commands.size();
-            const std::string line = commands.substr(start, end - start);
-            start = end + 1;
-            if (line.empty()) continue;
-            const size_t space = line.find(' ');
-            const std::string frames = line.substr(0, space);
-            const size_t dash = frames.find('-');
-            text += std::to_string(next + std::stoll(frames.substr(0, dash)));
-            if (dash != std::string::npos) text += "-" + std::to_string(next + std::stoll(frames.substr(dash + 1)));
-            text += line.substr(space) + "\n";
-        }
-        script += text;
+        script += testutil::ShiftedLines(commands, static_cast<std::int64_t>(world.time().frameCount));
         input.SetScript(engine::input::InputScript::Parse(script, "test"));
     }
 

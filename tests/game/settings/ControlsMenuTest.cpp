@@ -12,7 +12,6 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/setup/EngineSetup.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -20,7 +19,9 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/StoredKeys.h"
 #include "game/settings/ControlsMenu.h"
+#include "tests/ShiftedLines.h"
 #include "tests/TempDir.h"
+#include "tests/game/maps/HeadlessGame.h"
 #include "tests/engine/input/VirtualPad.h"
 
 namespace game::settings {
@@ -36,17 +37,9 @@ using engine::input::PadButton;
 constexpr float kFrame = 0.02f;
 
 // The game's engine over the store in `dir` (worlds made one after another share it).
-struct Game {
-    explicit Game(const std::filesystem::path& dir) {
-        world = std::make_unique<engine::core::World>(
-            engine::core::WorldConfig{.contentDir = engine::core::DefaultContentDir(), .headless = true});
-        world->log().SetEcho(false);
-        world->log().SetCapture(true);
-        engine::setup::EngineOptions options;
-        options.dataDir = dir;
-        input = &engine::setup::InstallEngine(*world, options).input;
-        store = world->Get<engine::storage::SettingsStore>();
-    }
+struct Game : mapstest::HeadlessGame {
+    explicit Game(const std::filesystem::path& dir)
+        : HeadlessGame(1, dir), store(world->Get<engine::storage::SettingsStore>()) {}
     void Load(const char* objects) {
         world->scenes().LoadNowFromJson(nlohmann::json::parse(std::string("{\"objects\": ") + objects + "}"), "Test");
         world->Step(kFrame);
@@ -60,17 +53,7 @@ struct Game {
     }
     // Runs script lines given from the next frame on ("0 key J tap" is the next frame).
     void Play(const std::string& lines, int frames) {
-        std::string shifted;
-        const auto base = input->frame() + 1;
-        size_t at = 0;
-        while (at < lines.size()) {
-            const size_t end = lines.find('\n', at);
-            const std::string line = lines.substr(at, end - at);
-            at = end == std::string::npos ? lines.size() : end + 1;
-            const size_t space = line.find(' ');
-            shifted += std::to_string(base + std::stoll(line.substr(0, space))) + line.substr(space) + "\n";
-        }
-        input->SetScript(engine::input::InputScript::Parse(shifted, "test"));
+        input->SetScript(engine::input::InputScript::Parse(testutil::ShiftedLines(lines, input->frame() + 1), "test"));
         world->Run(frames, kFrame);
     }
     int LogLinesWith(std::string_view text) const {
@@ -79,8 +62,6 @@ struct Game {
         return n;
     }
 
-    std::unique_ptr<engine::core::World> world;
-    engine::input::Input* input = nullptr;
     engine::storage::SettingsStore* store = nullptr;
 };
 

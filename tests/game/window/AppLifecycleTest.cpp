@@ -15,12 +15,8 @@
 #include "game/levels/UIManger.h"
 #include "tests/PictureDifference.h"
 #include "tests/PushSdlEvents.h"
+#include "tests/ReadPng.h"
 #include "tests/TempDir.h"
-
-#define STBI_ONLY_PNG
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 namespace gamewindow {
 namespace {
@@ -63,12 +59,7 @@ public:
         const auto file = std::filesystem::path(dataDir_.path()) / (name + ".png");
         parts->renderer.RequestScreenshot(file);
         Run(1);
-        int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 3);
-        std::vector<unsigned char> out;
-        if (px) out.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-        stbi_image_free(px);
-        return out;
+        return testutil::ReadPngRgb(file);
     }
 
     std::unique_ptr<engine::core::World> world;
