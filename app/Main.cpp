@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/Options.h"
+#include "common/FloatText.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
@@ -90,9 +91,7 @@ std::string RecordHeader(const app::Options& opt, float dt, bool fixedStep) {
     std::ostringstream h;
     h << "# recorded by kinetic --record; replay with --input FILE";
     if (!opt.scene.empty()) h << " --scene " << opt.scene;
-    char dtText[32];
-    const auto end = std::to_chars(dtText, dtText + sizeof dtText, dt).ptr;
-    if (fixedStep) h << " --dt " << std::string_view(dtText, static_cast<size_t>(end - dtText)) << " --seed " << opt.seed;
+    if (fixedStep) h << " --dt " << common::FloatText(dt) << " --seed " << opt.seed;
     else h << " (recorded with a real clock: frame times varied)";
     return h.str();
 }

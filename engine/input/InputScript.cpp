@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/FloatText.h"
 #include "engine/core/Reflection.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/VirtualInput.h"
@@ -238,16 +239,7 @@ std::vector<InputScript::Entry> InputScript::At(std::int64_t frame) const {
 
 // ---- writing -------------------------------------------------------------------------
 
-namespace {
-
-// The shortest text that reads back as the same float.
-std::string FloatText(float v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
-
-}  // namespace
+using common::FloatText;
 
 void InputScriptWriter::Change(Run& run, std::int64_t frame, std::string what) {
     if (run.what == what) return;

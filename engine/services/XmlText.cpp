@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "common/FloatText.h"
+
 namespace engine::services {
 
 namespace {
@@ -20,10 +22,7 @@ std::string_view TrimXmlSpace(std::string_view s) {
 std::string FormatFloat(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    // Without a format or precision, to_chars gives the shortest text that round-trips.
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
+    return common::FloatText(value);
 }
 
 std::optional<float> ParseFloat(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/FloatText.h"
 #include "common/Assert.h"
 #include "common/Mathf.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 constexpr std::string_view kHeader = "ghost 1 ";
 
-void Number(std::string& out, float v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, ec == std::errc() ? end : buf);
-}
+void Number(std::string& out, float v) { out += common::FloatText(v); }
 
 // The next number of a line, skipping spaces; nothing at the end or on a bad number.
 std::optional<float> Take(std::string_view& s) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/FloatText.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/render/PostProcessVolume.h"
@@ -20,12 +21,7 @@ namespace {
 constexpr float kStrongBlurShutter = 50;
 constexpr float kWeakBlurShutter = 2;
 
-// The shortest text that reads back as the same float ("0.5", "1").
-std::string FloatText(float v) {
-    char buf[32];
-    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, end);
-}
+using common::FloatText;
 
 }  // namespace
 

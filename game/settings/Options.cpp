@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "common/FloatText.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/ui/Slider.h"
@@ -29,11 +30,7 @@ std::string Options::TwoDecimals(float v) {
     return buf;
 }
 
-std::string Options::PlainNumber(float v) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, end);
-}
+std::string Options::PlainNumber(float v) { return common::FloatText(v); }
 
 void Options::OnEnable() {
     GameState* state = GameState::Instance();
