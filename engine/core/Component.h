@@ -45,6 +45,9 @@ public:
     // override must not call this version: it marks the component as one that does not
     // listen, and moves skip it (and an object with no listener at all) from then on.
     virtual void OnTransformChanged() { listensToTransform_ = false; }
+    // Called, before the move itself is told, on every component at and below a transform
+    // that was given another parent.
+    virtual void OnTransformParentChanged() {}
     // Called when the object's layer changes.
     virtual void OnLayerChanged() {}
 

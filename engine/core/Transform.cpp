@@ -194,7 +194,14 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         localScale_ = parent_ ? common::scale(ws, Inverse(parent_->lossyScale())) : ws;
     }
     gameObject().UpdateActiveInHierarchy();
+    TellParentChanged();
     Changed();
+}
+
+void Transform::TellParentChanged() {
+    for (auto& c : gameObject().components_)
+        if (!c->destroyed_) c->OnTransformParentChanged();
+    for (Transform* child : children_) child->TellParentChanged();
 }
 
 KINETIC_TYPE(Transform, Component) {

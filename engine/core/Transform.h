@@ -82,6 +82,7 @@ private:
     friend class GameObject;
     friend class World;
     void Changed();
+    void TellParentChanged();
 
     Vec3 localPosition_;
     Quat localRotation_;

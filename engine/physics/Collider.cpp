@@ -41,6 +41,10 @@ void Collider::OnTransformChanged() {
     state_->world->ColliderMoved(*this);
 }
 
+void Collider::OnTransformParentChanged() {
+    if (state_) state_->world->ColliderReparented(*this);
+}
+
 void Collider::OnLayerChanged() {
     if (state_) state_->world->MarkDirty(*this);
 }

@@ -43,6 +43,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void OnTransformChanged() override;
+    void OnTransformParentChanged() override;
     void OnLayerChanged() override;
 
     // Physics internals (null while not registered with a PhysicsWorld).

@@ -135,6 +135,7 @@ struct BodyState {
     std::vector<Collider*> members;  // colliders assigned to this body (triggers that follow it too)
     bool dirty = false;              // queued for a rebuild
     common::Vec3 builtScale;
+    bool childrenMoved = false;  // queued in movedCompounds
     const engine::core::Transform* parent = nullptr;  // to notice a new place in the hierarchy
     int depth = 0;
 };
@@ -200,6 +201,9 @@ struct PhysicsWorld::Impl {
     std::vector<Joint*> joints;
     std::vector<engine::core::Ref<Collider>> dirtyColliders;
     std::vector<engine::core::Ref<Rigidbody>> dirtyBodies;
+    // Compound bodies whose children moved since the last query or step: their bounds,
+    // mass properties and broadphase box are brought up to date once, by Flush.
+    std::vector<engine::core::Ref<Rigidbody>> movedCompounds;
     bool anyDirty = false;
     bool bodiesUnsorted = false;
     std::uint32_t nextColliderId = 1;
@@ -237,6 +241,8 @@ struct PhysicsWorld::Impl {
     std::unordered_set<const btCollisionObject*> inBullet;
     void Teleport(Rigidbody& rb);
     void ColliderMoved(Collider& c);
+    void ColliderReparented(Collider& c);
+    void SyncMovedCompounds();
     void UpdateMassProperties(Rigidbody& rb);
     void ApplyBodyType(Rigidbody& rb);
     // Continuous collision: a swept sphere inside the body's shape (after a shape change).

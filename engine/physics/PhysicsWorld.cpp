@@ -588,6 +588,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(btCollisionObject* obj, bool wakeTouchi
 }
 
 void PhysicsWorld::Impl::Flush() {
+    SyncMovedCompounds();
     if (!anyDirty) return;
     anyDirty = false;
     // Colliders first: they choose their body (which marks it), then bodies rebuild.
@@ -882,9 +883,16 @@ void PhysicsWorld::Impl::Teleport(Rigidbody& rb) {
     }
 }
 
+void PhysicsWorld::Impl::ColliderReparented(Collider& c) {
+    // Under another body now (or none): placed afresh. Which body a collider belongs to
+    // changes only here and when a body comes or goes (which marks its colliders).
+    if (FindBody(c) != c.state()->body) MarkDirty(c);
+}
+
 void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
     ColliderState& st = *c.state();
-    if (FindBody(c) != st.body || !(c.transform().lossyScale() == st.shapeScale)) {
+    if (st.dirty) return;  // placed afresh, at its pose then, before the next query or step
+    if (!(c.transform().lossyScale() == st.shapeScale)) {
         MarkDirty(c);
         return;
     }
@@ -917,10 +925,28 @@ void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
         return;
     }
     // An animated limb of a compound body (a living enemy's): moved in place, every frame,
-    // without taking the body out of the world.
-    bs->compound->updateChildTransform(child, local, true);
-    if (!st.body->isKinematic()) UpdateMassProperties(*st.body);
-    if (bs->inWorld) dynamics.updateSingleAabb(&bs->body);
+    // without taking the body out of the world. A skeleton moves many limbs of one body
+    // in a frame: the body's bounds follow once, before the next query or step.
+    bs->compound->updateChildTransform(child, local, false);
+    if (!bs->childrenMoved) {
+        bs->childrenMoved = true;
+        movedCompounds.emplace_back(st.body);
+    }
+}
+
+void PhysicsWorld::Impl::SyncMovedCompounds() {
+    if (movedCompounds.empty()) return;
+    auto moved = std::move(movedCompounds);
+    movedCompounds.clear();
+    for (auto& ref : moved) {
+        Rigidbody* rb = ref.get();
+        BodyState* bs = rb ? rb->state() : nullptr;
+        if (!bs || !bs->childrenMoved) continue;
+        bs->childrenMoved = false;
+        if (bs->compound) bs->compound->recalculateLocalAabb();
+        if (!rb->isKinematic()) UpdateMassProperties(*rb);
+        if (bs->inWorld) dynamics.updateSingleAabb(&bs->body);
+    }
 }
 
 }  // namespace engine::physics

@@ -112,15 +112,44 @@ TEST_F(PhysicsTest, AnimatedLimbsOfACompoundBodyAreFoundWhereTheyArePosed) {
     arm.transform().SetLocalPosition({0, -0.35f, 0});
     arm.AddComponent<BoxCollider>().SetSize({0.15f, 0.7f, 0.15f});
     Steps(1);
-    for (float pitch : {-90.0f, -45.0f, 0.0f}) {
-        shoulder.transform().SetLocalRotation(common::Quat::fromEuler(pitch, 0, 0));
-        Steps(1);
-        const Vec3 hand = arm.transform().TransformPoint({0, -0.3f, 0});
-        auto hit = physics.Raycast(hand + Vec3{3, 0, 0}, {-1, 0, 0});
-        ASSERT_TRUE(hit.has_value()) << pitch;
-        EXPECT_EQ(&hit->gameObject(), &arm) << pitch;
-        EXPECT_EQ(hit->rigidbody, root.GetComponent<Rigidbody>());
-    }
+    // Queried right after the pose and after a step: the body's bounds follow its limbs
+    // (the arm swings out of the box the body had).
+    for (float pitch : {-90.0f, -45.0f, 0.0f, 90.0f})
+        for (bool step : {false, true}) {
+            shoulder.transform().SetLocalRotation(common::Quat::fromEuler(pitch, 0, 0));
+            if (step) Steps(1);
+            const Vec3 hand = arm.transform().TransformPoint({0, -0.3f, 0});
+            auto hit = physics.Raycast(hand + Vec3{3, 0, 0}, {-1, 0, 0});
+            ASSERT_TRUE(hit.has_value()) << pitch << " " << step;
+            EXPECT_EQ(&hit->gameObject(), &arm) << pitch << " " << step;
+            EXPECT_EQ(hit->rigidbody, root.GetComponent<Rigidbody>());
+        }
+}
+
+// A shape handed from one body's object to another's (a gun into a hand) is part of the
+// new body at once, and of none once it hangs from nothing.
+TEST_F(PhysicsTest, ColliderGivenAnotherParentJoinsThatParentsBody) {
+    physics.SetGravity({});
+    auto& left = AddBall(world, "Left", {-3, 0, 0}, 0.3f);
+    auto& right = AddBall(world, "Right", {3, 0, 0}, 0.3f);
+    auto& gun = world.CreateObject("Gun", &left.transform());
+    gun.AddComponent<BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
+    gun.transform().SetLocalPosition({0, 2, 0});
+    Steps(1);
+    const auto hitAt = [&](Vec3 p) { return physics.Raycast(p + Vec3{0, 0, 3}, {0, 0, -1}); };
+    auto hit = hitAt(gun.transform().position());
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->rigidbody, left.GetComponent<Rigidbody>());
+    gun.transform().SetParent(&right.transform(), false);
+    hit = hitAt(gun.transform().position());
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(&hit->gameObject(), &gun);
+    EXPECT_EQ(hit->rigidbody, right.GetComponent<Rigidbody>());
+    gun.transform().SetParent(nullptr);
+    hit = hitAt(gun.transform().position());
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->rigidbody, nullptr);
+    EXPECT_EQ(gun.GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
 }
 
 // What the ragdoll switch records at start and rebuilds at death: limbs nested in a
