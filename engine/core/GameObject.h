@@ -95,7 +95,6 @@ private:
     bool persistent_ = false;
     bool destroyPending_ = false;
     bool live_ = false;  // registered with the world (Awake/OnEnable may run)
-    bool transformQuiet_ = false;  // none of its components listens to moves (seen once)
 };
 
 template <class T>

@@ -21,17 +21,16 @@ Vec3 Inverse(Vec3 s) {
 }  // namespace
 
 void Transform::Changed() {
-    GameObject& go = gameObject();
     // Most objects of a skeleton only draw: once none of their components listens, a move
     // does not visit their components at all.
-    if (!go.transformQuiet_) {
+    if (!quiet_) {
         bool listened = false;
-        for (auto& c : go.components_) {
+        for (auto& c : gameObject().components_) {
             if (c->destroyed_ || !c->listensToTransform_) continue;
             c->OnTransformChanged();
             listened = listened || c->listensToTransform_;
         }
-        if (!listened) go.transformQuiet_ = true;
+        if (!listened) quiet_ = true;
     }
     for (Transform* child : children_) child->Changed();
 }
@@ -102,14 +101,15 @@ void Transform::SetLocalRotations(std::span<Transform* const> bones, std::span<c
             if (p->posed_) return true;
         return false;
     };
-    // Tops of the changed subtrees are found before any mark is cleared.
-    std::vector<Transform*> tops;
+    // A changed bone below another is told with it. Clearing those marks as we go is safe:
+    // the topmost marked transform above a bone is a top and keeps its mark.
     for (size_t i = 0; i < n; ++i)
-        if (bones[i]->posed_ && !posedAbove(*bones[i]) &&
-            std::find(tops.begin(), tops.end(), bones[i]) == tops.end())
-            tops.push_back(bones[i]);
-    for (size_t i = 0; i < n; ++i) bones[i]->posed_ = false;
-    for (Transform* t : tops) t->Changed();
+        if (bones[i]->posed_ && posedAbove(*bones[i])) bones[i]->posed_ = false;
+    for (size_t i = 0; i < n; ++i)
+        if (bones[i]->posed_) {
+            bones[i]->posed_ = false;
+            bones[i]->Changed();
+        }
 }
 
 void Transform::SetForward(Vec3 f) { SetRotation(common::LookRotation(f, Vec3::up())); }

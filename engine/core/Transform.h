@@ -90,6 +90,10 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     bool posed_ = false;  // changed in the SetLocalRotations pass under way
+    // None of the object's components listens to moves (seen once). Kept here, not on the
+    // object, so that a move through a skeleton's drawing-only objects reads only their
+    // transforms.
+    bool quiet_ = false;
 };
 
 }  // namespace engine::core
