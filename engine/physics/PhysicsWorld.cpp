@@ -891,7 +891,9 @@ void PhysicsWorld::Impl::ColliderReparented(Collider& c) {
 
 void PhysicsWorld::Impl::ColliderMoved(Collider& c) {
     ColliderState& st = *c.state();
-    if (st.dirty) return;  // placed afresh, at its pose then, before the next query or step
+    // A part of a body that is to be placed afresh takes its pose then (before the next
+    // query or step); a static one still wakes what rests on it below.
+    if (st.dirty && !st.object) return;
     if (!(c.transform().lossyScale() == st.shapeScale)) {
         MarkDirty(c);
         return;
