@@ -17,6 +17,10 @@ void AnimationSystem::OnAnimate(core::World& world) {
     for (Animator* a : animators_) a->Evaluate(dt);
 }
 
+void AnimationSystem::OnPoseDone(core::World&) {
+    for (Animator* a : animators_) a->TellPose();
+}
+
 void AnimationSystem::Add(Animator& a) {
     a.system_ = this;
     animators_.push_back(&a);

@@ -11,7 +11,8 @@ class Animator;
 struct AnimatorController;
 
 // Poses every enabled Animator once per frame, after Update (and its delayed calls) and
-// before LateUpdate, so behaviours may overwrite bones in LateUpdate for that frame.
+// before LateUpdate, so behaviours may overwrite bones in LateUpdate for that frame; a pose
+// held back (Animator::holdPoseNotice) is told right after LateUpdate (OnPoseDone).
 // Install with world.AddSubsystem<AnimationSystem>(); without it animators hold their
 // parameters but never move a bone. Keeps each controller file read once.
 class AnimationSystem final : public core::Subsystem {
@@ -20,6 +21,7 @@ public:
     ~AnimationSystem() override;
 
     void OnAnimate(core::World& world) override;
+    void OnPoseDone(core::World& world) override;
 
     void Add(Animator& a);
     void Remove(Animator& a);

@@ -19,6 +19,7 @@ const std::string kNoState;
 
 Animator::Animator() = default;
 Animator::~Animator() {
+    TellPose();
     if (system_) system_->Remove(*this);
 }
 
@@ -27,7 +28,14 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+    TellPose();
     if (system_) system_->Remove(*this);
+}
+
+void Animator::TellPose() {
+    for (const auto& top : untold_)
+        if (core::Transform* t = top.get()) t->TellPosed();
+    untold_.clear();
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -130,6 +138,7 @@ void Animator::Pose() {
             if (b.bone.get() == bone) return &b;
         return nullptr;
     };
+    TellPose();  // a pose the system has not told yet (Evaluate called on its own)
     posedBones_.clear();
     poses_.clear();
     if (clipA >= 0)
@@ -152,8 +161,11 @@ void Animator::Pose() {
             poses_.push_back(common::Slerp(b.rest, sample(b, targetTime_), w));
         }
     // One pass for the whole skeleton: each collider below is moved once, not once per
-    // bone above it.
-    core::Transform::SetLocalRotations(posedBones_, poses_);
+    // bone above it (nor, when held, again for a bone LateUpdate turns).
+    posedTops_.clear();
+    core::Transform::SetLocalRotations(posedBones_, poses_, posedTops_);
+    for (core::Transform* t : posedTops_) untold_.emplace_back(t);
+    if (!holdPoseNotice) TellPose();
 }
 
 KINETIC_TYPE(Animator, engine::core::Component) {

@@ -20,8 +20,9 @@ class AnimationSystem;
 // An animation state machine on an object: float and bool parameters (set by the game by
 // name), the `controller` whose transitions choose a state from them, and each state's
 // clip written into the bones below this object, cross-faded on a change of state.
-// Evaluated once per frame after Update, before LateUpdate (AnimationSystem). A disabled
-// animator leaves the pose alone; enabling it again resumes where it was.
+// Evaluated once per frame after Update, before LateUpdate (AnimationSystem); the bones'
+// components (limb colliders) are told of the pose at once, one move per collider. A
+// disabled animator leaves the pose alone; enabling it again resumes where it was.
 class Animator : public core::Component {
 public:
     Animator();
@@ -37,6 +38,12 @@ public:
     float GetFloat(std::string_view name) const;
     bool GetBool(std::string_view name) const { return GetFloat(name) != 0; }
     int GetInteger(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
+
+    // For a behaviour that turns some of the bones again in LateUpdate (an enemy aiming):
+    // the pose is then told once, right after LateUpdate, with those turns in it, instead of
+    // once now and again for each turned bone. Until then physics (ray casts in LateUpdate)
+    // still sees the limbs where the last frame left them.
+    bool holdPoseNotice = false;
 
     const core::AssetRef<AnimatorController>& controller() const { return controller_; }
     void SetController(core::AssetRef<AnimatorController> c);
@@ -63,6 +70,8 @@ private:
     bool Holds(const AnimatorController::Transition& t) const;
     void Bind();
     void Pose();
+    // Tells the bones' components of the pose written last and not told yet.
+    void TellPose();
 
     core::AssetRef<AnimatorController> controller_;
     std::map<std::string, float, std::less<>> values_;
@@ -75,6 +84,8 @@ private:
     bool bound_ = false;
     std::vector<core::Transform*> posedBones_;  // this frame's pose, written in one pass
     std::vector<common::Quat> poses_;
+    std::vector<core::Transform*> posedTops_;
+    std::vector<core::Ref<core::Transform>> untold_;  // tops of the subtrees posed and not told yet
 };
 
 }  // namespace engine::anim

@@ -24,6 +24,9 @@ public:
     virtual void OnFixedStep(World&) {}
     // After Update and its delayed calls, before LateUpdate (animation poses).
     virtual void OnAnimate(World&) {}
+    // Right after every LateUpdate, before the delayed calls due then (animators tell
+    // their bones' components of the final pose).
+    virtual void OnPoseDone(World&) {}
     // After LateUpdate, before deferred removals (listener pose, UI layout).
     virtual void OnLateFrame(World&) {}
     // Draw the frame.

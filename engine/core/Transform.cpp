@@ -21,6 +21,12 @@ Vec3 Inverse(Vec3 s) {
 }  // namespace
 
 void Transform::Changed() {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t->posed_) return;
+    Tell();
+}
+
+void Transform::Tell() {
     // Most objects of a skeleton only draw: once none of their components listens, a move
     // does not visit their components at all.
     if (!quiet_) {
@@ -32,7 +38,7 @@ void Transform::Changed() {
         }
         if (!listened) quiet_ = true;
     }
-    for (Transform* child : children_) child->Changed();
+    for (Transform* child : children_) child->Tell();
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -86,15 +92,20 @@ void Transform::SetSimulatedPose(Vec3 p, Quat q) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
 }
-void Transform::SetLocalRotations(std::span<Transform* const> bones, std::span<const Quat> rotations) {
+void Transform::SetLocalRotations(std::span<Transform* const> bones, std::span<const Quat> rotations,
+                                  std::vector<Transform*>& posed) {
     const size_t n = std::min(bones.size(), rotations.size());
+    const size_t first = posed.size();
     for (size_t i = 0; i < n; ++i) {
         Transform& t = *bones[i];
         const Quat q = rotations[i].normalized();
         const Quat& old = t.localRotation_;
         if (q.x == old.x && q.y == old.y && q.z == old.z && q.w == old.w) continue;
         t.localRotation_ = q;
-        t.posed_ = true;
+        if (!t.posed_) {
+            t.posed_ = true;
+            posed.push_back(&t);
+        }
     }
     const auto posedAbove = [](const Transform& t) {
         for (const Transform* p = t.parent_; p; p = p->parent_)
@@ -105,11 +116,16 @@ void Transform::SetLocalRotations(std::span<Transform* const> bones, std::span<c
     // the topmost marked transform above a bone is a top and keeps its mark.
     for (size_t i = 0; i < n; ++i)
         if (bones[i]->posed_ && posedAbove(*bones[i])) bones[i]->posed_ = false;
-    for (size_t i = 0; i < n; ++i)
-        if (bones[i]->posed_) {
-            bones[i]->posed_ = false;
-            bones[i]->Changed();
-        }
+    size_t kept = first;
+    for (size_t i = first; i < posed.size(); ++i)
+        if (posed[i]->posed_) posed[kept++] = posed[i];
+    posed.resize(kept);
+}
+
+void Transform::TellPosed() {
+    if (!posed_) return;
+    posed_ = false;
+    Changed();  // a posed transform above this one (another skeleton's) still holds it
 }
 
 void Transform::SetForward(Vec3 f) { SetRotation(common::LookRotation(f, Vec3::up())); }

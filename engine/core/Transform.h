@@ -39,11 +39,16 @@ public:
     // The same without OnTransformChanged to anyone: for the physics layer writing back the
     // poses it simulated (its own components, the only listeners, ignore those writes).
     void SetSimulatedPose(Vec3 p, Quat q);
-    // Sets bones[i]'s local rotation to rotations[i] for every i, then tells the components
-    // at and below each changed transform once, after all rotations are written (a bone
-    // below another changed one is not told twice). A rotation equal to the current one
-    // changes nothing. For an animator posing a whole skeleton in one pass.
-    static void SetLocalRotations(std::span<Transform* const> bones, std::span<const Quat> rotations);
+    // Sets bones[i]'s local rotation to rotations[i] for every i (a rotation equal to the
+    // current one changes nothing) and holds the news back: the tops of the changed
+    // subtrees are added to `posed`, and no move at or below one of them tells anyone
+    // until that top is told with TellPosed, which tells its whole subtree once. An
+    // animator poses a skeleton this way, so each collider below follows the pose once
+    // however many bones changed, and later once more per frame only if a behaviour turns
+    // bones of it in LateUpdate (Animator::holdPoseNotice).
+    static void SetLocalRotations(std::span<Transform* const> bones, std::span<const Quat> rotations,
+                                  std::vector<Transform*>& posed);
+    void TellPosed();
 
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
@@ -81,7 +86,10 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    // Tells the components at and below of a move, unless a posed transform at or above
+    // will tell them later.
     void Changed();
+    void Tell();
     void TellParentChanged();
 
     Vec3 localPosition_;
@@ -89,7 +97,7 @@ private:
     Vec3 localScale_ = Vec3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    bool posed_ = false;  // changed in the SetLocalRotations pass under way
+    bool posed_ = false;  // the top of a posed subtree whose moves are not told yet
     // None of the object's components listens to moves (seen once). Kept here, not on the
     // object, so that a move through a skeleton's drawing-only objects reads only their
     // transforms.

@@ -590,6 +590,7 @@ void World::Step(float realDeltaSeconds) {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
     }
+    for (auto& s : subsystems_) s->OnPoseDone(*this);
     RunPendingStarts();
     RunInvokes(t.time);
     for (auto& s : subsystems_) s->OnLateFrame(*this);

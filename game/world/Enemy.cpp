@@ -37,6 +37,9 @@ void Enemy::Start() {
 void Enemy::LateUpdate() {
     FindPlayer();
     Aim();
+    // While aiming, the head and arms are turned here every frame: the animator then tells
+    // its pose once, after LateUpdate and with the turns in it, so each limb moves once.
+    if (animator) animator->holdPoseNotice = Aims();
 }
 
 Vec3 Enemy::DropTorque(common::Random& random) {
@@ -135,8 +138,10 @@ void Enemy::TakeAim() {
     if (agent && agent->isOnNavMesh()) agent->SetDestination(transform().position());
 }
 
+bool Enemy::Aims() const { return currentGun && !IsDead() && GetAnimBool("Aiming") && target; }
+
 void Enemy::Aim() {
-    if (!currentGun || IsDead() || !GetAnimBool("Aiming") || !target) return;
+    if (!Aims()) return;
     const Vec3 offset = target->position() - transform().position();
     const Quat look = common::LookRotation(offset);
     const float dt = time().deltaTime;

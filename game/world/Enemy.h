@@ -77,6 +77,8 @@ private:
     void FindTarget();
     void FindPlayer();
     void Aim();
+    // Aim turns the body, head and arms this frame.
+    bool Aims() const;
     bool GetAnimBool(const char* name) const;
     void SetAnimBool(const char* name, bool on);
 

@@ -139,6 +139,32 @@ TEST_F(AnimTest, ABoneWrittenInLateUpdateShowsThatRotationForTheFrame) {
     EXPECT_GT(common::Angle(turner.seen, turner.look), 30.0f) << "a write in Update is posed over";
 }
 
+// What a limb collider on the head hears of its moves: how often, and the head's rotation then.
+struct MoveListener : core::Component {
+    int told = 0;
+    Quat seen;
+    void OnTransformChanged() override {
+        ++told;
+        seen = transform().localRotation();
+    }
+};
+
+TEST_F(AnimTest, AHeldPoseIsToldOnceAfterLateUpdateWithItsTurnsAndAPlainOneAtOnce) {
+    auto& a = Rig("Enemy");
+    auto& turner = rig->AddComponent<HeadTurner>();
+    turner.head = &Bone("Hips/Torso/Head");
+    auto& listener = turner.head->gameObject().AddComponent<MoveListener>();
+    Frames(2);
+    const int plain = listener.told;
+    Frames(1);
+    EXPECT_EQ(listener.told - plain, 2) << "the pose, then the turn";
+    a.holdPoseNotice = true;
+    const int held = listener.told;
+    Frames(3);
+    EXPECT_EQ(listener.told - held, 3) << "once a frame";
+    EXPECT_EQ(listener.seen, turner.look) << "with the turn in it";
+}
+
 TEST_F(AnimTest, ADisabledAnimatorLeavesThePoseAlone) {
     Animator& a = Rig("Enemy");
     a.SetBool("Running", true);

@@ -157,7 +157,7 @@ TEST(Lifecycle, ParentingKeepsOrResetsTheWorldPose) {
     EXPECT_EQ(a.transform().GetChild(2), nullptr);
 }
 
-TEST(Lifecycle, APosePassTellsEachMovedSubtreeOnceAfterEveryBoneIsWritten) {
+TEST(Lifecycle, APosePassTellsEachMovedSubtreeOnceWhenToldAfterEveryBoneIsWritten) {
     // Each listener records the world rotation of the deepest bone when it is told, so a
     // notification sent before the whole pose is written shows.
     struct Listener : Component {
@@ -183,27 +183,43 @@ TEST(Lifecycle, APosePassTellsEachMovedSubtreeOnceAfterEveryBoneIsWritten) {
         listeners.back()->watched = &head.transform();
     }
     const common::Quat turn = common::Quat::fromEuler({0, 30, 0});
-    // Head before torso, and the leg left as it is: the torso's subtree is told once,
-    // with both rotations in place; the hips and the leg are not told.
+    const auto tell = [](std::vector<Transform*>& posed) {
+        for (Transform* t : posed) t->TellPosed();
+        posed.clear();
+    };
+    // Head before torso, and the leg left as it is: nobody is told by the pass itself; the
+    // torso is the one top, and a turn of the head in between (what LateUpdate does to an
+    // aiming enemy) is told with it, once, with all three rotations in place.
     Transform* bones[] = {&head.transform(), &torso.transform(), &leg.transform()};
     const common::Quat rotations[] = {turn, turn, common::Quat::identity()};
-    Transform::SetLocalRotations(bones, rotations);
+    std::vector<Transform*> posed;
+    Transform::SetLocalRotations(bones, rotations, posed);
+    ASSERT_EQ(posed.size(), 1u);
+    EXPECT_EQ(posed[0], &torso.transform());
+    head.transform().SetLocalRotation(turn * turn);
+    for (Listener* l : listeners) EXPECT_EQ(l->told, 0);
+    tell(posed);
     EXPECT_EQ(listeners[0]->told, 0);
     EXPECT_EQ(listeners[1]->told, 1);
     EXPECT_EQ(listeners[2]->told, 1);
     EXPECT_EQ(listeners[3]->told, 0);
-    EXPECT_TRUE(listeners[1]->seen == turn * turn);
-    EXPECT_TRUE(listeners[2]->seen == turn * turn);
+    EXPECT_TRUE(listeners[1]->seen == turn * turn * turn);
+    EXPECT_TRUE(listeners[2]->seen == turn * turn * turn);
+    // Once told, moves are told at once again.
+    head.transform().SetLocalRotation(turn);
+    EXPECT_EQ(listeners[2]->told, 2);
     EXPECT_TRUE(head.transform().rotation() == turn * turn);
     // The same pose again changes nothing and tells nobody; siblings are told one each.
-    Transform::SetLocalRotations(bones, rotations);
-    EXPECT_EQ(listeners[1]->told, 1);
+    Transform::SetLocalRotations(bones, rotations, posed);
+    EXPECT_TRUE(posed.empty());
     Transform* legs[] = {&leg.transform(), &torso.transform()};
     const common::Quat back[] = {turn, common::Quat::identity()};
-    Transform::SetLocalRotations(legs, back);
+    Transform::SetLocalRotations(legs, back, posed);
+    EXPECT_EQ(posed.size(), 2u);
+    tell(posed);
     EXPECT_EQ(listeners[0]->told, 0);
     EXPECT_EQ(listeners[1]->told, 2);
-    EXPECT_EQ(listeners[2]->told, 2);
+    EXPECT_EQ(listeners[2]->told, 3);
     EXPECT_EQ(listeners[3]->told, 1);
     EXPECT_TRUE(head.transform().rotation() == turn);
     // An object whose components do not listen is passed over once that is known; a
