@@ -67,9 +67,9 @@ Json ArenaWith(int n) {
 
 void Load(mapstest::HeadlessGame& game, int n) {
     game.world->scenes().LoadNowFromJson(ArenaWith(n), "Arena with " + std::to_string(n));
-    // The sight ray sees the player's weapon detector (a trigger sphere round its head on
-    // "Ignore Raycast") before the player and counts it as an obstacle, so only an enemy
-    // within its radius would ever see the player: it goes, so that all of them aim.
+    // The player's weapon detector (a trigger sphere round its head) is switched off, as it
+    // was for the earlier figures: sight rays pass through triggers, but every bullet that
+    // reaches the player would cross it.
     if (auto* detector = game.world->Find("WeaponDetector")) detector->SetActive(false);
     // Past the first sightings: every enemy aims and shoots.
     for (int i = 0; i < 100; ++i) game.world->Step(kStep);
