@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -132,6 +133,10 @@ struct BodyState {
     btVector3 angPerStep{0, 0, 0}, angPerSecond{0, 0, 0};
 
     std::unique_ptr<btCompoundShape> compound;
+    // The shape of a body made of one primitive collider at its origin: one copy shared by
+    // every such body of the same size and layer, as a world built on Bullet alone shares
+    // its shapes (the narrowphase and the bounds update then read one shape, not many).
+    std::shared_ptr<btCollisionShape> sharedShape;
     std::vector<Collider*> members;  // colliders assigned to this body (triggers that follow it too)
     bool dirty = false;              // queued for a rebuild
     common::Vec3 builtScale;
@@ -204,6 +209,9 @@ struct PhysicsWorld::Impl {
     bool bodiesUnsorted = false;
     std::uint32_t nextColliderId = 1;
     std::unordered_set<std::uint64_t> ignored;
+    // Shapes shared by single-shape bodies, by kind, size and layer (see BodyState).
+    std::map<std::array<std::uint32_t, 7>, std::weak_ptr<btCollisionShape>> sharedShapes;
+    std::shared_ptr<btCollisionShape> ShareShape(const Collider& c);
     std::unordered_map<std::uint64_t, PairState> contacts, triggers;
     std::vector<ContactSample> samples;
     std::uint64_t stepIndex = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -36,15 +37,31 @@ namespace {
 // those states point to.
 constexpr size_t kAhead = 4;
 
-// The state's flags, one of its poses, and the Bullet body's pose.
-void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform BodyState::*pose) {
+// Fetches the lines of [from, from + bytes).
+void FetchRange(const void* from, size_t bytes) {
+    const auto* p = static_cast<const char*>(from);
+    const auto first = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63};
+    for (auto line = first; line < reinterpret_cast<std::uintptr_t>(p) + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+// What both walks read of a state: its flags, one of its poses, and the Bullet body's
+// pose, flags and activation state (in the body's first four lines). The walk before the
+// step also writes the velocities.
+void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform BodyState::*pose, bool velocities) {
     if (i + 2 * kAhead >= bodies.size()) return;
     const BodyState& next = *bodies[i + 2 * kAhead];
     __builtin_prefetch(&next.transform);
     __builtin_prefetch(&(next.*pose));
-    // Bullet keeps the pose, flags and activation state in the body's first four lines.
-    const auto* body = reinterpret_cast<const char*>(&next.body);
-    for (int line = 0; line < 4; ++line) __builtin_prefetch(body + 64 * line);
+    const btRigidBody& b = next.body;
+    FetchRange(&b.getWorldTransform(), sizeof(btTransform));
+    FetchRange(reinterpret_cast<const char*>(&b) + 224, 24);  // collision flags .. activation state
+    if (velocities) {
+        // The inertia tensor shares its line with the update counter the setters bump.
+        FetchRange(&b.getInvInertiaTensorWorld(), 1);
+        FetchRange(&b.getLinearVelocity(), sizeof(btVector3));
+        FetchRange(&b.getAngularVelocity(), sizeof(btVector3));
+    }
 }
 
 }  // namespace
@@ -52,7 +69,7 @@ void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform Bod
 void PhysicsWorld::Impl::PreStep(float dt) {
     const btVector3 none(0, 0, 0);
     for (size_t i = 0; i < bodies.size(); ++i) {
-        FetchState(bodies, i, &BodyState::previousPose);
+        FetchState(bodies, i, &BodyState::previousPose, true);
         if (i + kAhead < bodies.size()) __builtin_prefetch(bodies[i + kAhead]->component);
         BodyState& st = *bodies[i];
         if (!st.inWorld) continue;
@@ -144,12 +161,15 @@ void PhysicsWorld::Impl::WritePoses() {
     // Parents come first: a body whose parent body was just written has been carried
     // along by its transform and must be put back (dynamic) or follow (kinematic).
     for (size_t i = 0; i < bodies.size(); ++i) {
-        FetchState(bodies, i, &BodyState::currentPose);
+        FetchState(bodies, i, &BodyState::currentPose, false);
         if (i + kAhead < bodies.size()) {
             const BodyState& next = *bodies[i + kAhead];
             __builtin_prefetch(next.transform);
             // The contact walk that follows asks whether anyone listens to each body.
             if (next.owner.heardBy[0]) __builtin_prefetch(next.owner.heardBy[0]);
+        }
+        if (i + 2 * kAhead < bodies.size()) {
+            __builtin_prefetch(&bodies[i + 2 * kAhead]->owner.heardBy);
         }
         BodyState& st = *bodies[i];
         if (!st.inWorld) continue;

@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -103,6 +104,15 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     const auto* a = static_cast<const Collider*>(s0->getUserPointer());
     const auto* b = static_cast<const Collider*>(s1->getUserPointer());
+    if (!a != !b) {
+        // A shared shape names its layer instead of its collider (which ignores no one).
+        const Collider* known = a ? a : b;
+        const int sharedLayer = (a ? s1 : s0)->getUserIndex();
+        if (sharedLayer < 0 || !known->state()) return true;
+        const int la = a ? LayerOf(*a) : sharedLayer;
+        const int lb = b ? LayerOf(*b) : sharedLayer;
+        return (known->state()->world->matrix[la] >> lb) & 1u;
+    }
     if (!a || !b) return true;
     const ColliderState* sa = a->state();
     const ColliderState* sb = b->state();
@@ -832,6 +842,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         mask = matrix[layer];
     }
     std::unique_ptr<btCompoundShape> old = std::move(st.compound);
+    std::shared_ptr<btCollisionShape> oldShared = std::move(st.sharedShape);
     const btCollisionShape* shape = &st.emptyShape;
     st.owner.compound = false;
     if (st.owner.colliders.size() == 1) {
@@ -839,7 +850,10 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         const btTransform local = inverse * LeafPose(*c);
         const bool atOrigin = local.getOrigin().length2() < 1e-12f &&
                               std::fabs(std::fabs(local.getRotation().w()) - 1.0f) < 1e-6f;
-        if (atOrigin) shape = c->state()->shape.get();
+        if (atOrigin) {
+            st.sharedShape = ShareShape(*c);
+            shape = st.sharedShape ? st.sharedShape.get() : c->state()->shape.get();
+        }
     }
     if (shape == &st.emptyShape && !st.owner.colliders.empty()) {
         st.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(st.owner.colliders.size()));
@@ -852,12 +866,48 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     MarkIgnores(b, st.owner);
     CopyMaterial(b, st.owner);
     old.reset();
+    oldShared.reset();
     st.builtScale = rb.transform().lossyScale();
     UpdateMassProperties(rb);
     AddToWorld(&b, int(group), int(mask));
     st.inWorld = true;
     if (!rb.isKinematic()) b.activate(true);
     dynamics.updateSingleAabb(&b);
+}
+
+std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::ShareShape(const Collider& c) {
+    const ColliderState& cs = *c.state();
+    // Mesh shapes are big and rarely alike; an ignored pair needs the collider on the shape.
+    if (c.kind() == Collider::Kind::Mesh || cs.ignoreCount > 0) return nullptr;
+    const auto& own = static_cast<const btConvexInternalShape&>(*cs.shape);
+    const int axis = c.kind() == Collider::Kind::Capsule ? static_cast<const btCapsuleShape&>(own).getUpAxis() : 0;
+    const btVector3& d = own.getImplicitShapeDimensions();
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const std::array<std::uint32_t, 7> key{static_cast<std::uint32_t>(own.getShapeType()), static_cast<std::uint32_t>(axis),
+                                           static_cast<std::uint32_t>(LayerOf(c)), bits(own.getMargin()), bits(d.x()),
+                                           bits(d.y()), bits(d.z())};
+    auto& slot = sharedShapes[key];
+    if (auto shared = slot.lock()) return shared;
+    // A copy of the collider's own shape, bit for bit, but for whom it names.
+    btCollisionShape* copy = nullptr;
+    switch (c.kind()) {
+        case Collider::Kind::Box: copy = new btBoxShape(static_cast<const btBoxShape&>(own)); break;
+        case Collider::Kind::Sphere: copy = new btSphereShape(static_cast<const btSphereShape&>(own)); break;
+        case Collider::Kind::Capsule:
+            if (axis == 0) copy = new btCapsuleShapeX(static_cast<const btCapsuleShapeX&>(own));
+            else if (axis == 1) copy = new btCapsuleShape(static_cast<const btCapsuleShape&>(own));
+            else copy = new btCapsuleShapeZ(static_cast<const btCapsuleShapeZ&>(own));
+            break;
+        case Collider::Kind::Mesh: return nullptr;
+    }
+    copy->setUserPointer(nullptr);
+    copy->setUserIndex(LayerOf(c));
+    std::shared_ptr<btCollisionShape> shared(copy, [this, key](btCollisionShape* s) {
+        sharedShapes.erase(key);
+        delete s;
+    });
+    slot = shared;
+    return shared;
 }
 
 void PhysicsWorld::Impl::Teleport(Rigidbody& rb) {
