@@ -39,14 +39,15 @@ inline common::Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(),
 inline btTransform Pose(common::Vec3 p, common::Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
 // What a Bullet collision object stands for (its user pointer).
+// What the contact walk asks of every touching object each step comes first, in one line.
 struct ObjectOwner {
     Rigidbody* body = nullptr;         // null for static colliders and static triggers
     std::vector<Collider*> colliders;  // one per shape, in compound child order
-    std::vector<std::uint32_t> ids;    // their ids (read without touching the colliders)
     bool compound = false;
     // A single-shape object's listeners: the behaviours of its collider's object and of
     // its body's object when that is another (kept by Set; a contact walk asks every step).
     std::array<const std::vector<engine::core::Behaviour*>*, 2> heardBy{};
+    std::vector<std::uint32_t> ids;  // the colliders' ids (read without touching the colliders)
     bool Listened() const {
         return (heardBy[0] && !heardBy[0]->empty()) || (heardBy[1] && !heardBy[1]->empty());
     }
@@ -124,7 +125,7 @@ struct BodyState {
     // Poses of the last two steps for interpolation; the physics pose while a render pose shows.
     alignas(64) btTransform previousPose;
     alignas(64) btTransform currentPose;
-    ObjectOwner owner;
+    alignas(64) ObjectOwner owner;
 
     std::optional<btVector3> movePosition;
     std::optional<btQuaternion> moveRotation;
@@ -181,6 +182,26 @@ struct ContactSample {
     float impulse;
 };
 
+// Bullet's world without the passes over every body that do nothing for ours: bodies
+// carry no gravity, no damping, no stored force and no motion state (the pre-step applies
+// gravity, drag and pushes to the velocities; the pose write-back follows the step).
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void applyGravity() override {}
+    void clearForces() override {}
+    void synchronizeMotionStates() override {}
+
+protected:
+    // Bullet's, less the damping (a factor of exactly 1 with zero damping).
+    void predictUnconstraintMotion(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isStaticOrKinematicObject()) body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 struct PhysicsWorld::Impl {
     Impl(engine::core::World& w, PhysicsWorld& s);
     ~Impl();
@@ -191,7 +212,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics;
+    StepWorld dynamics;
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::array<std::uint32_t, 32> matrix{};
     btVector3 gravity;

@@ -37,30 +37,30 @@ namespace {
 // those states point to.
 constexpr size_t kAhead = 4;
 
-// Fetches the lines of [from, from + bytes).
+// Fetches the lines of [from, from + bytes), to read them or (`forWrite`) to write them.
+template <bool forWrite = false>
 void FetchRange(const void* from, size_t bytes) {
-    const auto* p = static_cast<const char*>(from);
-    const auto first = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63};
-    for (auto line = first; line < reinterpret_cast<std::uintptr_t>(p) + bytes; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+    const auto start = reinterpret_cast<std::uintptr_t>(from);
+    for (auto line = start & ~std::uintptr_t{63}; line < start + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), forWrite ? 1 : 0);
 }
 
-// What both walks read of a state: its flags, one of its poses, and the Bullet body's
-// pose, flags and activation state (in the body's first four lines). The walk before the
-// step also writes the velocities.
+// What both walks read of a state: its flags and one of its poses (both written too), and
+// the Bullet body's pose, flags and activation state. The walk before the step also
+// writes the velocities.
 void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform BodyState::*pose, bool velocities) {
     if (i + 2 * kAhead >= bodies.size()) return;
     const BodyState& next = *bodies[i + 2 * kAhead];
-    __builtin_prefetch(&next.transform);
-    __builtin_prefetch(&(next.*pose));
+    FetchRange<true>(&next.component, 1);
+    FetchRange<true>(&(next.*pose), sizeof(btTransform));
     const btRigidBody& b = next.body;
     FetchRange(&b.getWorldTransform(), sizeof(btTransform));
     FetchRange(reinterpret_cast<const char*>(&b) + 224, 24);  // collision flags .. activation state
     if (velocities) {
         // The inertia tensor shares its line with the update counter the setters bump.
-        FetchRange(&b.getInvInertiaTensorWorld(), 1);
-        FetchRange(&b.getLinearVelocity(), sizeof(btVector3));
-        FetchRange(&b.getAngularVelocity(), sizeof(btVector3));
+        FetchRange<true>(&b.getInvInertiaTensorWorld(), 1);
+        FetchRange<true>(&b.getLinearVelocity(), sizeof(btVector3));
+        FetchRange<true>(&b.getAngularVelocity(), sizeof(btVector3));
     }
 }
 
@@ -70,7 +70,7 @@ void PhysicsWorld::Impl::PreStep(float dt) {
     const btVector3 none(0, 0, 0);
     for (size_t i = 0; i < bodies.size(); ++i) {
         FetchState(bodies, i, &BodyState::previousPose, true);
-        if (i + kAhead < bodies.size()) __builtin_prefetch(bodies[i + kAhead]->component);
+        if (i + kAhead < bodies.size()) FetchRange(bodies[i + kAhead]->component, sizeof(Rigidbody));
         BodyState& st = *bodies[i];
         if (!st.inWorld) continue;
         Rigidbody& rb = *st.component;
@@ -164,12 +164,12 @@ void PhysicsWorld::Impl::WritePoses() {
         FetchState(bodies, i, &BodyState::currentPose, false);
         if (i + kAhead < bodies.size()) {
             const BodyState& next = *bodies[i + kAhead];
-            __builtin_prefetch(next.transform);
+            FetchRange<true>(next.transform, sizeof(engine::core::Transform));
             // The contact walk that follows asks whether anyone listens to each body.
             if (next.owner.heardBy[0]) __builtin_prefetch(next.owner.heardBy[0]);
         }
         if (i + 2 * kAhead < bodies.size()) {
-            __builtin_prefetch(&bodies[i + 2 * kAhead]->owner.heardBy);
+            __builtin_prefetch(&bodies[i + 2 * kAhead]->owner);
         }
         BodyState& st = *bodies[i];
         if (!st.inWorld) continue;
