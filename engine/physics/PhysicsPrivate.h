@@ -105,8 +105,9 @@ struct BodyState {
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 
-    PhysicsWorld::Impl* world;
     btEmptyShape emptyShape;  // shape of a body without colliders
+    // 56 bytes in, so that the pose right after the body's table pointer fills exactly one
+    // line, and the two velocities share one (every pass of a step reads them).
     btRigidBody body;
 
     // What every step reads or writes, in three cache lines: the flags (both walks), the
@@ -133,6 +134,7 @@ struct BodyState {
     btVector3 linPerStep{0, 0, 0}, linPerSecond{0, 0, 0};
     btVector3 angPerStep{0, 0, 0}, angPerSecond{0, 0, 0};
 
+    PhysicsWorld::Impl* world;
     std::unique_ptr<btCompoundShape> compound;
     // The shape of a body made of one primitive collider at its origin: one copy shared by
     // every such body of the same size and layer, as a world built on Bullet alone shares
@@ -191,6 +193,13 @@ public:
     void applyGravity() override {}
     void clearForces() override {}
     void synchronizeMotionStates() override {}
+    // Bullet's walks every object of the world (statics too) for the kinematic bodies;
+    // the pre-step lists them.
+    void saveKinematicState(btScalar dt) override {
+        for (btRigidBody* body : kinematic)
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(dt);
+    }
+    std::vector<btRigidBody*> kinematic;  // the kinematic bodies in the world (kept by the pre-step)
 
 protected:
     // Bullet's, less the damping (a factor of exactly 1 with zero damping).

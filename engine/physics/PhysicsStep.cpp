@@ -68,6 +68,7 @@ void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform Bod
 
 void PhysicsWorld::Impl::PreStep(float dt) {
     const btVector3 none(0, 0, 0);
+    dynamics.kinematic.clear();
     for (size_t i = 0; i < bodies.size(); ++i) {
         FetchState(bodies, i, &BodyState::previousPose, true);
         if (i + kAhead < bodies.size()) FetchRange(bodies[i + kAhead]->component, sizeof(Rigidbody));
@@ -101,6 +102,7 @@ void PhysicsWorld::Impl::PreStep(float dt) {
             st.stored = false;
         }
         st.pushed = false;
+        if (b.isKinematicObject()) dynamics.kinematic.push_back(&b);
         if (rb.isKinematic()) continue;
         if (pushed) b.activate(true);
         st.activeBeforeStep = b.isActive();

@@ -299,7 +299,7 @@ void* BodyState::operator new(size_t size) {
 void BodyState::operator delete(void* p, size_t) { BodyPool().Give(p); }
 
 BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& rb)
-    : world(&w), body(BodyInfo(w, rb, &emptyShape)), component(&rb), transform(&rb.transform()) {
+    : body(BodyInfo(w, rb, &emptyShape)), component(&rb), transform(&rb.transform()), world(&w) {
     body.setUserPointer(&owner);
     // Gravity and drag are applied by our own pre-step, in our order.
     body.setFlags((body.getFlags() | BT_DISABLE_WORLD_GRAVITY) & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
