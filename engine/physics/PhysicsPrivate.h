@@ -194,21 +194,15 @@ public:
     void clearForces() override {}
     void synchronizeMotionStates() override {}
     // Bullet's walks every object of the world (statics too) for the kinematic bodies;
-    // the pre-step lists them.
-    void saveKinematicState(btScalar dt) override {
-        for (btRigidBody* body : kinematic)
-            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(dt);
-    }
+    // ours walks the ones the pre-step listed, or runs the pre-step itself (PhysicsStep.cpp).
+    void saveKinematicState(btScalar dt) override;
     std::vector<btRigidBody*> kinematic;  // the kinematic bodies in the world (kept by the pre-step)
+    PhysicsWorld::Impl* preStepInside = nullptr;  // set for a step whose pre-step runs in Bullet's pass
 
 protected:
-    // Bullet's, less the damping (a factor of exactly 1 with zero damping).
-    void predictUnconstraintMotion(btScalar dt) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (!body->isStaticOrKinematicObject()) body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
-        }
-    }
+    // Bullet's, less the damping (a factor of exactly 1 with zero damping); nothing when
+    // the pre-step did it.
+    void predictUnconstraintMotion(btScalar dt) override;
 };
 
 struct PhysicsWorld::Impl {
@@ -288,7 +282,10 @@ struct PhysicsWorld::Impl {
 
     // ---- stepping (PhysicsStep.cpp) ----
     void Step(float dt);
-    void PreStep(float dt);
+    // Stored pushes, gravity and drag into the velocities; `inBulletPass`: run from Bullet's
+    // first pass of the step, doing that pass's and the next one's work for each body.
+    void PreStep(float dt, bool inBulletPass);
+    void PreStepBody(BodyState& st, float dt);
     void StepJoints(float dt);
     void WritePoses();
     void ShowRenderPoses();

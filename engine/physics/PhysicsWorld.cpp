@@ -8,6 +8,8 @@
 #include <cmath>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "common/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -256,15 +258,23 @@ btRigidBody::btRigidBodyConstructionInfo BodyInfo(const PhysicsWorld::Impl& w, c
     return info;
 }
 
-// Slots of one size cut from large blocks and reused through a free list, in address
-// order while fresh; blocks are kept for the next level. One thread, like the worlds.
+// Slots of one size cut from large blocks, in address order while fresh, and reused
+// through a free list; blocks are kept for the next level. One thread, like the worlds.
+// A block is one 2 MiB page where the system allows it: a step walks every body several
+// times, and with thousands of them small pages would cost a page-table walk per body
+// and pass.
 class SlotPool {
 public:
-    SlotPool(size_t size, size_t align) : size_((size + align - 1) / align * align), align_(align) {}
+    SlotPool(size_t size, size_t align) : size_((size + align - 1) / align * align) {}
     void* Take() {
-        if (!free_) Grow();
-        void* slot = free_;
-        free_ = *static_cast<void**>(slot);
+        if (free_) {
+            void* slot = free_;
+            free_ = *static_cast<void**>(slot);
+            return slot;
+        }
+        if (next_ + size_ > end_) Grow();
+        void* slot = next_;
+        next_ += size_;
         return slot;
     }
     void Give(void* slot) {
@@ -273,14 +283,20 @@ public:
     }
 
 private:
+    static constexpr size_t kBlock = size_t{2} << 20;
     void Grow() {
-        constexpr size_t kSlots = 64;
-        auto* block = static_cast<char*>(::operator new(size_ * kSlots, std::align_val_t{align_}));
+        auto* block = static_cast<char*>(::operator new(kBlock, std::align_val_t{kBlock}));
+#ifdef MADV_HUGEPAGE
+        madvise(block, kBlock, MADV_HUGEPAGE);
+#endif
         blocks_.push_back(block);
-        for (size_t i = kSlots; i-- > 0;) Give(block + i * size_);
+        next_ = block;
+        end_ = block + kBlock;
     }
-    size_t size_, align_;
+    size_t size_;
     void* free_ = nullptr;
+    char* next_ = nullptr;  // the fresh part of the newest block
+    char* end_ = nullptr;
     std::vector<char*> blocks_;
 };
 
