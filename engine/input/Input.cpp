@@ -269,7 +269,6 @@ void Input::OnSceneUnloading(core::World&) {
 }
 
 void Input::UpdateTouchMode() {
-    touch_.Layout(screen_, dpi_, safeArea_);
     if (cursorLocked_) lockedThisScene_ = true;
     using Mode = TouchControls::Mode;
     const Mode m = touch_.editing() ? Mode::Edit
@@ -286,10 +285,11 @@ void Input::PollDevices(core::World& world) {
     float pointScale = 1;  // drawable pixels per window point
     render::Display* display = world.Get<render::Display>();
     if (display && display->hasWindow() && display->width() > 0 && display->height() > 0) {
-        screen_ = {static_cast<float>(display->width()), static_cast<float>(display->height())};
         pointScale = display->pointScale();
-        dpi_ = display->dpi();
-        safeArea_ = display->safeArea();
+        // The controls are laid out again only when the window, its density or its cut-outs change.
+        const Vec2 screen{static_cast<float>(display->width()), static_cast<float>(display->height())};
+        if (!(screen == screen_) || display->dpi() != dpi_ || !(display->safeArea() == safeArea_))
+            SetScreen(screen, display->dpi(), display->safeArea());
     }
     UpdateTouchMode();
     if (!video) return;

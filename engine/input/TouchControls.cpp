@@ -38,7 +38,7 @@ struct SafeRect {
     Vec2 origin, size;
 };
 SafeRect SafeOf(Vec2 screen, render::SafeAreaInsets s) {
-    return {{s.left, s.top}, {std::max(1.0f, screen.x - s.left - s.right), std::max(1.0f, screen.y - s.top - s.bottom)}};
+    return {{s.left, s.top}, render::SafeAreaSize(screen, s)};
 }
 // A point in pixels as fractions of the safe area, as a layout keeps it.
 Vec2 FractionOf(const SafeRect& safe, Vec2 pixels) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <algorithm>
 
+#include "common/Vec2.h"
+
 namespace engine::render {
 
 // The part of the screen that a display cut-out, a rounded corner or a system bar
@@ -10,6 +12,11 @@ struct SafeAreaInsets {
     float left = 0, top = 0, right = 0, bottom = 0;
     constexpr bool operator==(const SafeAreaInsets&) const = default;
 };
+
+// What is left of the screen inside the insets; never empty, so fractions of it stay finite.
+inline common::Vec2 SafeAreaSize(common::Vec2 screen, SafeAreaInsets s) {
+    return {std::max(1.0f, screen.x - s.left - s.right), std::max(1.0f, screen.y - s.top - s.bottom)};
+}
 
 // Density-independent pixels: 1 dp is one pixel at 160 dots per inch (a phone's
 // "medium" density), so 48 dp is about 7.6 mm on any screen.

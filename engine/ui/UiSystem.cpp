@@ -74,7 +74,8 @@ render::SafeAreaInsets UiSystem::safeArea() const {
 Rect UiSystem::safeRect() const {
     const Vec2 screen = screenSize();
     const render::SafeAreaInsets s = safeArea();
-    return {s.left, s.bottom, std::max(1.0f, screen.x - s.left - s.right), std::max(1.0f, screen.y - s.top - s.bottom)};
+    const Vec2 size = render::SafeAreaSize(screen, s);
+    return {s.left, s.bottom, size.x, size.y};
 }
 
 void UiSystem::AddCanvas(Canvas& c) {

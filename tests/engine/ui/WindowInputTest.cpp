@@ -131,4 +131,8 @@ TEST(WindowInput, PostedCutOutsReachTheDisplayAndTheCanvases) {
     EXPECT_FLOAT_EQ(r.y, 20);
     EXPECT_FLOAT_EQ(r.width, 590);
     EXPECT_FLOAT_EQ(r.height, 340);
+    // The touch controls are laid out again for the new safe area: the stick zone is its left half.
+    const auto stick = w.input->touchControls().AreaOf(engine::input::TouchControl::Stick);
+    EXPECT_FLOAT_EQ(stick.centre.x, 40 + 590 / 4.0f);
+    EXPECT_FLOAT_EQ(stick.size.y, 340);
 }
