@@ -53,8 +53,9 @@ void FetchRange(const void* from, size_t bytes) {
 
 // What both walks read of a state: its flags and one of its poses (both written too), and
 // the Bullet body's pose, flags and activation state. The walk before the step also
-// writes the velocities.
-void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform BodyState::*pose, bool velocities) {
+// writes the velocities, and inside Bullet's pass the predicted pose.
+void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform BodyState::*pose, bool velocities,
+                bool predicted = false) {
     if (i + 2 * kAhead >= bodies.size()) return;
     const BodyState& next = *bodies[i + 2 * kAhead];
     FetchRange<true>(&next.component, 1);
@@ -68,6 +69,7 @@ void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform Bod
         FetchRange<true>(&b.getLinearVelocity(), sizeof(btVector3));
         FetchRange<true>(&b.getAngularVelocity(), sizeof(btVector3));
     }
+    if (predicted) FetchRange<true>(&b.getInterpolationWorldTransform(), sizeof(btTransform));
 }
 
 }  // namespace
@@ -75,7 +77,7 @@ void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform Bod
 void PhysicsWorld::Impl::PreStep(float dt, bool inBulletPass) {
     dynamics.kinematic.clear();
     for (size_t i = 0; i < bodies.size(); ++i) {
-        FetchState(bodies, i, &BodyState::previousPose, true);
+        FetchState(bodies, i, &BodyState::previousPose, true, inBulletPass);
         if (i + kAhead < bodies.size()) FetchRange(bodies[i + kAhead]->component, sizeof(Rigidbody));
         BodyState& st = *bodies[i];
         if (!st.inWorld) continue;
