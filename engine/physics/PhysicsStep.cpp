@@ -19,7 +19,9 @@ void PhysicsWorld::Impl::Step(float dt) {
     if (!(dt > 0)) return;
     RestorePhysicsPoses();
     Flush();
-    if (joints.empty()) {
+    // Without joints the pre-step runs inside Bullet's first pass (StepWorld), except in a
+    // step too short to tell from zero, which Bullet skips along with that pass.
+    if (joints.empty() && !btFuzzyZero(dt)) {
         dynamics.preStepInside = this;
         dynamics.stepSimulation(dt, 0, dt);
         dynamics.preStepInside = nullptr;
