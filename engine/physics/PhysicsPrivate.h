@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -38,14 +39,15 @@ inline common::Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(),
 inline btTransform Pose(common::Vec3 p, common::Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
 // What a Bullet collision object stands for (its user pointer).
+// What the contact walk asks of every touching object each step comes first, in one line.
 struct ObjectOwner {
     Rigidbody* body = nullptr;         // null for static colliders and static triggers
     std::vector<Collider*> colliders;  // one per shape, in compound child order
-    std::vector<std::uint32_t> ids;    // their ids (read without touching the colliders)
     bool compound = false;
     // A single-shape object's listeners: the behaviours of its collider's object and of
     // its body's object when that is another (kept by Set; a contact walk asks every step).
     std::array<const std::vector<engine::core::Behaviour*>*, 2> heardBy{};
+    std::vector<std::uint32_t> ids;  // the colliders' ids (read without touching the colliders)
     bool Listened() const {
         return (heardBy[0] && !heardBy[0]->empty()) || (heardBy[1] && !heardBy[1]->empty());
     }
@@ -103,8 +105,9 @@ struct BodyState {
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 
-    PhysicsWorld::Impl* world;
     btEmptyShape emptyShape;  // shape of a body without colliders
+    // 56 bytes in, so that the pose right after the body's table pointer fills exactly one
+    // line, and the two velocities share one (every pass of a step reads them).
     btRigidBody body;
 
     // What every step reads or writes, in three cache lines: the flags (both walks), the
@@ -123,7 +126,7 @@ struct BodyState {
     // Poses of the last two steps for interpolation; the physics pose while a render pose shows.
     alignas(64) btTransform previousPose;
     alignas(64) btTransform currentPose;
-    ObjectOwner owner;
+    alignas(64) ObjectOwner owner;
 
     std::optional<btVector3> movePosition;
     std::optional<btQuaternion> moveRotation;
@@ -131,7 +134,12 @@ struct BodyState {
     btVector3 linPerStep{0, 0, 0}, linPerSecond{0, 0, 0};
     btVector3 angPerStep{0, 0, 0}, angPerSecond{0, 0, 0};
 
+    PhysicsWorld::Impl* world;
     std::unique_ptr<btCompoundShape> compound;
+    // The shape of a body made of one primitive collider at its origin: one copy shared by
+    // every such body of the same size and layer, as a world built on Bullet alone shares
+    // its shapes (the narrowphase and the bounds update then read one shape, not many).
+    std::shared_ptr<btCollisionShape> sharedShape;
     std::vector<Collider*> members;  // colliders assigned to this body (triggers that follow it too)
     bool dirty = false;              // queued for a rebuild
     common::Vec3 builtScale;
@@ -177,6 +185,27 @@ struct ContactSample {
     float impulse;
 };
 
+// Bullet's world without the passes over every body that do nothing for ours: bodies
+// carry no gravity, no damping, no stored force and no motion state (the pre-step applies
+// gravity, drag and pushes to the velocities; the pose write-back follows the step).
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void applyGravity() override {}
+    void clearForces() override {}
+    void synchronizeMotionStates() override {}
+    // Bullet's walks every object of the world (statics too) for the kinematic bodies;
+    // ours walks the ones the pre-step listed, or runs the pre-step itself (PhysicsStep.cpp).
+    void saveKinematicState(btScalar dt) override;
+    std::vector<btRigidBody*> kinematic;  // the kinematic bodies in the world (kept by the pre-step)
+    PhysicsWorld::Impl* preStepInside = nullptr;  // set for a step whose pre-step runs in Bullet's pass
+
+protected:
+    // Bullet's, less the damping (a factor of exactly 1 with zero damping); nothing when
+    // the pre-step did it.
+    void predictUnconstraintMotion(btScalar dt) override;
+};
+
 struct PhysicsWorld::Impl {
     Impl(engine::core::World& w, PhysicsWorld& s);
     ~Impl();
@@ -187,7 +216,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics;
+    StepWorld dynamics;
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::array<std::uint32_t, 32> matrix{};
     btVector3 gravity;
@@ -208,6 +237,9 @@ struct PhysicsWorld::Impl {
     bool bodiesUnsorted = false;
     std::uint32_t nextColliderId = 1;
     std::unordered_set<std::uint64_t> ignored;
+    // Shapes shared by single-shape bodies, by kind, size and layer (see BodyState).
+    std::map<std::array<std::uint32_t, 7>, std::weak_ptr<btCollisionShape>> sharedShapes;
+    std::shared_ptr<btCollisionShape> ShareShape(const Collider& c);
     std::unordered_map<std::uint64_t, PairState> contacts, triggers;
     std::vector<ContactSample> samples;
     std::uint64_t stepIndex = 0;
@@ -256,7 +288,10 @@ struct PhysicsWorld::Impl {
 
     // ---- stepping (PhysicsStep.cpp) ----
     void Step(float dt);
-    void PreStep(float dt);
+    // Stored pushes, gravity and drag into the velocities; `inBulletPass`: run from Bullet's
+    // first pass of the step, doing that pass's and the next one's work for each body.
+    void PreStep(float dt, bool inBulletPass);
+    void PreStepBody(BodyState& st, float dt);
     void StepJoints(float dt);
     void WritePoses();
     void ShowRenderPoses();

@@ -4,8 +4,11 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
+
+#include <sys/mman.h>
 
 #include "common/Assert.h"
 #include "engine/core/GameObject.h"
@@ -103,6 +106,15 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     const auto* a = static_cast<const Collider*>(s0->getUserPointer());
     const auto* b = static_cast<const Collider*>(s1->getUserPointer());
+    if (!a != !b) {
+        // A shared shape names its layer instead of its collider (which ignores no one).
+        const Collider* known = a ? a : b;
+        const int sharedLayer = (a ? s1 : s0)->getUserIndex();
+        if (sharedLayer < 0 || !known->state()) return true;
+        const int la = a ? LayerOf(*a) : sharedLayer;
+        const int lb = b ? LayerOf(*b) : sharedLayer;
+        return (known->state()->world->matrix[la] >> lb) & 1u;
+    }
     if (!a || !b) return true;
     const ColliderState* sa = a->state();
     const ColliderState* sb = b->state();
@@ -246,15 +258,23 @@ btRigidBody::btRigidBodyConstructionInfo BodyInfo(const PhysicsWorld::Impl& w, c
     return info;
 }
 
-// Slots of one size cut from large blocks and reused through a free list, in address
-// order while fresh; blocks are kept for the next level. One thread, like the worlds.
+// Slots of one size cut from large blocks, in address order while fresh, and reused
+// through a free list; blocks are kept for the next level. One thread, like the worlds.
+// A block is one 2 MiB page where the system allows it: a step walks every body several
+// times, and with thousands of them small pages would cost a page-table walk per body
+// and pass.
 class SlotPool {
 public:
-    SlotPool(size_t size, size_t align) : size_((size + align - 1) / align * align), align_(align) {}
+    SlotPool(size_t size, size_t align) : size_((size + align - 1) / align * align) {}
     void* Take() {
-        if (!free_) Grow();
-        void* slot = free_;
-        free_ = *static_cast<void**>(slot);
+        if (free_) {
+            void* slot = free_;
+            free_ = *static_cast<void**>(slot);
+            return slot;
+        }
+        if (next_ + size_ > end_) Grow();
+        void* slot = next_;
+        next_ += size_;
         return slot;
     }
     void Give(void* slot) {
@@ -263,14 +283,20 @@ public:
     }
 
 private:
+    static constexpr size_t kBlock = size_t{2} << 20;
     void Grow() {
-        constexpr size_t kSlots = 64;
-        auto* block = static_cast<char*>(::operator new(size_ * kSlots, std::align_val_t{align_}));
+        auto* block = static_cast<char*>(::operator new(kBlock, std::align_val_t{kBlock}));
+#ifdef MADV_HUGEPAGE
+        madvise(block, kBlock, MADV_HUGEPAGE);
+#endif
         blocks_.push_back(block);
-        for (size_t i = kSlots; i-- > 0;) Give(block + i * size_);
+        next_ = block;
+        end_ = block + kBlock;
     }
-    size_t size_, align_;
+    size_t size_;
     void* free_ = nullptr;
+    char* next_ = nullptr;  // the fresh part of the newest block
+    char* end_ = nullptr;
     std::vector<char*> blocks_;
 };
 
@@ -289,7 +315,7 @@ void* BodyState::operator new(size_t size) {
 void BodyState::operator delete(void* p, size_t) { BodyPool().Give(p); }
 
 BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& rb)
-    : world(&w), body(BodyInfo(w, rb, &emptyShape)), component(&rb), transform(&rb.transform()) {
+    : body(BodyInfo(w, rb, &emptyShape)), component(&rb), transform(&rb.transform()), world(&w) {
     body.setUserPointer(&owner);
     // Gravity and drag are applied by our own pre-step, in our order.
     body.setFlags((body.getFlags() | BT_DISABLE_WORLD_GRAVITY) & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
@@ -833,6 +859,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         mask = matrix[layer];
     }
     std::unique_ptr<btCompoundShape> old = std::move(st.compound);
+    std::shared_ptr<btCollisionShape> oldShared = std::move(st.sharedShape);
     const btCollisionShape* shape = &st.emptyShape;
     st.owner.compound = false;
     if (st.owner.colliders.size() == 1) {
@@ -840,7 +867,10 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
         const btTransform local = inverse * LeafPose(*c);
         const bool atOrigin = local.getOrigin().length2() < 1e-12f &&
                               std::fabs(std::fabs(local.getRotation().w()) - 1.0f) < 1e-6f;
-        if (atOrigin) shape = c->state()->shape.get();
+        if (atOrigin) {
+            st.sharedShape = ShareShape(*c);
+            shape = st.sharedShape ? st.sharedShape.get() : c->state()->shape.get();
+        }
     }
     if (shape == &st.emptyShape && !st.owner.colliders.empty()) {
         st.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(st.owner.colliders.size()));
@@ -853,12 +883,48 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     MarkIgnores(b, st.owner);
     CopyMaterial(b, st.owner);
     old.reset();
+    oldShared.reset();
     st.builtScale = rb.transform().lossyScale();
     UpdateMassProperties(rb);
     AddToWorld(&b, int(group), int(mask));
     st.inWorld = true;
     if (!rb.isKinematic()) b.activate(true);
     dynamics.updateSingleAabb(&b);
+}
+
+std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::ShareShape(const Collider& c) {
+    const ColliderState& cs = *c.state();
+    // Mesh shapes are big and rarely alike; an ignored pair needs the collider on the shape.
+    if (c.kind() == Collider::Kind::Mesh || cs.ignoreCount > 0) return nullptr;
+    const auto& own = static_cast<const btConvexInternalShape&>(*cs.shape);
+    const int axis = c.kind() == Collider::Kind::Capsule ? static_cast<const btCapsuleShape&>(own).getUpAxis() : 0;
+    const btVector3& d = own.getImplicitShapeDimensions();
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const std::array<std::uint32_t, 7> key{static_cast<std::uint32_t>(own.getShapeType()), static_cast<std::uint32_t>(axis),
+                                           static_cast<std::uint32_t>(LayerOf(c)), bits(own.getMargin()), bits(d.x()),
+                                           bits(d.y()), bits(d.z())};
+    auto& slot = sharedShapes[key];
+    if (auto shared = slot.lock()) return shared;
+    // A copy of the collider's own shape, bit for bit, but for whom it names.
+    btCollisionShape* copy = nullptr;
+    switch (c.kind()) {
+        case Collider::Kind::Box: copy = new btBoxShape(static_cast<const btBoxShape&>(own)); break;
+        case Collider::Kind::Sphere: copy = new btSphereShape(static_cast<const btSphereShape&>(own)); break;
+        case Collider::Kind::Capsule:
+            if (axis == 0) copy = new btCapsuleShapeX(static_cast<const btCapsuleShapeX&>(own));
+            else if (axis == 1) copy = new btCapsuleShape(static_cast<const btCapsuleShape&>(own));
+            else copy = new btCapsuleShapeZ(static_cast<const btCapsuleShapeZ&>(own));
+            break;
+        case Collider::Kind::Mesh: return nullptr;
+    }
+    copy->setUserPointer(nullptr);
+    copy->setUserIndex(LayerOf(c));
+    std::shared_ptr<btCollisionShape> shared(copy, [this, key](btCollisionShape* s) {
+        sharedShapes.erase(key);
+        delete s;
+    });
+    slot = shared;
+    return shared;
 }
 
 void PhysicsWorld::Impl::Teleport(Rigidbody& rb) {

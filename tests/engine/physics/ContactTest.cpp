@@ -192,6 +192,28 @@ TEST_F(MatrixTest, LayersThatDoNotCollidePassThroughUntilTheLayerChanges) {
     EXPECT_FALSE(physics.GetIgnoreLayerCollision(8, 9));
 }
 
+// Each part of a compound body keeps its own layer against a body made of one box (whose
+// shape other boxes of its size share): the Ghost end sinks through the Ground platform,
+// the other end rests on it.
+TEST_F(MatrixTest, CompoundPartsKeepTheirLayerAgainstASingleBoxBody) {
+    auto& platform = AddBox(world, "Platform", {0, 0, 0}, {6, 1, 6}, 1, 9);
+    platform.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    AddBox(world, "Twin", {20, 0, 0}, {6, 1, 6}, 1, 9).GetComponent<Rigidbody>()->SetIsKinematic(true);
+    auto& bar = world.CreateObject("Bar");
+    bar.transform().SetPosition({0, 1.1f, 0});
+    auto& ghostEnd = world.CreateObject("GhostEnd", &bar.transform());
+    ghostEnd.SetLayer(8);
+    ghostEnd.transform().SetLocalPosition({-1, 0, 0});
+    ghostEnd.AddComponent<SphereCollider>().SetRadius(0.5f);
+    auto& solidEnd = world.CreateObject("SolidEnd", &bar.transform());
+    solidEnd.transform().SetLocalPosition({1, 0, 0});
+    solidEnd.AddComponent<SphereCollider>().SetRadius(0.5f);
+    bar.AddComponent<Rigidbody>();
+    Steps(60);
+    EXPECT_NEAR(solidEnd.transform().position().y, 1.0f, 0.1f);
+    EXPECT_LT(ghostEnd.transform().position().y, 0.5f);
+}
+
 TEST_F(PhysicsTest, IgnoredPairPassesThroughAndStaysIgnoredWhenTheColliderChangesBody) {
     auto& floor = AddFloor(world);
     auto& root = world.CreateObject("Root");
