@@ -29,11 +29,7 @@ void Collider::OnDestroy() {
     // Ignored pairs die with the collider.
     auto* physics = world().Get<PhysicsWorld>();
     if (!physics || id_ == 0) return;
-    auto& ignored = physics->impl().ignored;
-    for (auto it = ignored.begin(); it != ignored.end();) {
-        const bool mine = (*it >> 32) == id_ || (*it & 0xffffffffu) == id_;
-        it = mine ? ignored.erase(it) : std::next(it);
-    }
+    physics->impl().ignored.Forget(id_);
 }
 
 void Collider::OnTransformChanged() {

@@ -236,7 +236,16 @@ struct PhysicsWorld::Impl {
     bool anyDirty = false;
     bool bodiesUnsorted = false;
     std::uint32_t nextColliderId = 1;
-    std::unordered_set<std::uint64_t> ignored;
+    // Pairs of colliders told to ignore each other, by collider id, with each id's partners
+    // so that adding or destroying one collider costs its own pairs, not every pair.
+    struct IgnoredPairs {
+        bool Has(std::uint32_t a, std::uint32_t b) const;
+        bool Set(std::uint32_t a, std::uint32_t b, bool ignore);  // false when nothing changed
+        int CountOf(std::uint32_t id) const;
+        void Forget(std::uint32_t id);  // every pair of a collider that is gone
+        std::unordered_set<std::uint64_t> pairs;
+        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> partners;
+    } ignored;
     // Shapes shared by single-shape bodies, by kind, size and layer (see BodyState).
     std::map<std::array<std::uint32_t, 7>, std::weak_ptr<btCollisionShape>> sharedShapes;
     std::shared_ptr<btCollisionShape> ShareShape(const Collider& c);

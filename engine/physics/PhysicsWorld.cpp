@@ -392,11 +392,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     auto& s = *impl_;
     ColliderState::EnsureId(s, a);
     ColliderState::EnsureId(s, b);
-    const auto key = PairKey(ColliderState::Id(a), ColliderState::Id(b));
-    const bool had = s.ignored.count(key) != 0;
-    if (had == ignore) return;
-    if (ignore) s.ignored.insert(key);
-    else s.ignored.erase(key);
+    if (!s.ignored.Set(ColliderState::Id(a), ColliderState::Id(b), ignore)) return;
     for (Collider* c : {&a, &b}) {
         if (ColliderState* st = c->state()) {
             st->ignoreCount += ignore ? 1 : -1;
@@ -430,7 +426,38 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
 
 bool PhysicsWorld::Impl::Ignored(const Collider& a, const Collider& b) const {
     const auto ia = ColliderState::Id(a), ib = ColliderState::Id(b);
-    return ia && ib && ignored.count(PairKey(ia, ib)) != 0;
+    return ia && ib && ignored.Has(ia, ib);
+}
+
+bool PhysicsWorld::Impl::IgnoredPairs::Has(std::uint32_t a, std::uint32_t b) const { return pairs.count(PairKey(a, b)) != 0; }
+
+bool PhysicsWorld::Impl::IgnoredPairs::Set(std::uint32_t a, std::uint32_t b, bool ignore) {
+    const std::uint64_t key = PairKey(a, b);
+    if (ignore ? !pairs.insert(key).second : pairs.erase(key) == 0) return false;
+    for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
+        auto& list = partners[self];
+        if (ignore) list.push_back(other);
+        else std::erase(list, other);
+        if (list.empty()) partners.erase(self);
+    }
+    return true;
+}
+
+int PhysicsWorld::Impl::IgnoredPairs::CountOf(std::uint32_t id) const {
+    const auto it = partners.find(id);
+    return it == partners.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+void PhysicsWorld::Impl::IgnoredPairs::Forget(std::uint32_t id) {
+    const auto it = partners.find(id);
+    if (it == partners.end()) return;
+    for (std::uint32_t other : it->second) {
+        pairs.erase(PairKey(id, other));
+        auto o = partners.find(other);
+        std::erase(o->second, id);
+        if (o->second.empty()) partners.erase(o);
+    }
+    partners.erase(id);
 }
 
 void PhysicsWorld::Impl::ResetPairsOf(int layerA, int layerB) {
@@ -501,9 +528,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     slot = std::make_unique<ColliderState>(*this, c);
     colliders.push_back(&c);
     // Ignores set while the collider was away still count.
-    const auto id = ColliderState::Id(c);
-    for (std::uint64_t key : ignored)
-        if ((key >> 32) == id || (key & 0xffffffffu) == id) ++slot->ignoreCount;
+    slot->ignoreCount = ignored.CountOf(ColliderState::Id(c));
     MarkDirty(c);
 }
 
@@ -667,7 +692,8 @@ void PhysicsWorld::Impl::DropTriggerPairs(const Collider& c) {
 
 void PhysicsWorld::Impl::PlaceCollider(Collider& c) {
     ColliderState& st = *c.state();
-    followersStale = true;
+    // Only a trigger carried by a body follows it; the list changes when one leaves or joins.
+    if (st.body && st.object && st.placed) followersStale = true;
     Rigidbody* body = FindBody(c);
     const Vec3 scale = c.transform().lossyScale();
     const bool rebuildShape = st.shapeDirty || !(scale == st.shapeScale);
@@ -739,6 +765,7 @@ void PhysicsWorld::Impl::PlaceCollider(Collider& c) {
     st.object->forceActivationState(body && c.isTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     dynamics.updateSingleAabb(st.object.get());
     st.placed = true;
+    if (body) followersStale = true;
 }
 
 void PhysicsWorld::Impl::ApplyBodyType(Rigidbody& rb) {

@@ -240,6 +240,28 @@ TEST_F(PhysicsTest, IgnoredPairPassesThroughAndStaysIgnoredWhenTheColliderChange
     EXPECT_NEAR(limb.transform().position().y, 0.5f, 0.05f);
 }
 
+// A collider's ignored pairs hold while it is switched off and on, and die with it
+// without taking the pairs of the colliders it was paired with.
+TEST_F(PhysicsTest, IgnoredPairsOutliveADisableAndDieWithTheirCollider) {
+    auto& floor = AddFloor(world);
+    Collider& ground = *floor.GetComponent<Collider>();
+    auto& a = AddBall(world, "A", {0, 2, 0});
+    auto& b = AddBall(world, "B", {3, 2, 0});
+    Collider& ca = *a.GetComponent<Collider>();
+    physics.IgnoreCollision(ca, ground);
+    physics.IgnoreCollision(ca, *b.GetComponent<Collider>());
+    world.DestroyImmediate(b);
+    EXPECT_TRUE(physics.GetIgnoreCollision(ca, ground));
+    ca.SetEnabled(false);
+    ca.SetEnabled(true);
+    Steps(60);
+    EXPECT_LT(a.transform().position().y, -1);
+    auto& c = AddBall(world, "C", {6, 2, 0});
+    EXPECT_FALSE(physics.GetIgnoreCollision(*c.GetComponent<Collider>(), ca));
+    Steps(60);
+    EXPECT_NEAR(c.transform().position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, IgnoringATouchingPairDropsItsContact) {
     auto& floor = AddFloor(world);
     auto& box = AddBox(world, "Box", {0, 0.5f, 0});
