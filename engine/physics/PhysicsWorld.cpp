@@ -272,7 +272,7 @@ public:
             free_ = *static_cast<void**>(slot);
             return slot;
         }
-        if (next_ + size_ > end_) Grow();
+        if (static_cast<size_t>(end_ - next_) < size_) Grow();  // no block yet: both null, 0 left
         void* slot = next_;
         next_ += size_;
         return slot;
