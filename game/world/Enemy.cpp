@@ -1,6 +1,8 @@
 #include "engine/core/FieldCodecs.h"
 #include "game/world/Enemy.h"
 
+#include <algorithm>
+
 #include "common/Quat.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/FieldCodecs.h"
@@ -22,6 +24,8 @@ namespace {
 // Nothing farther than this on the ray counts as an obstacle, so a lone player beyond
 // it is hidden.
 constexpr float kFarthestObstacle = 1000;
+// Farther than any of the player's shapes lies from his camera.
+constexpr float kPastTheTarget = 5;
 
 }  // namespace
 
@@ -86,9 +90,15 @@ void Enemy::FindPlayer() {
     if (!physics) return;
     const Vec3 position = transform().position();
     const Vec3 dir = common::normalize(target->position() - position);
+    const Vec3 origin = position + dir;
+    // The sight reaches as far as the mask's number says (thousands of metres), but nothing
+    // past the player's own shapes can change the answer: an obstacle behind him is farther
+    // than he is. So the ray stops a little past the target, and the answer is the same.
+    const float reach =
+        std::min(static_cast<float>(objectsAndPlayer.value), common::distance(origin, target->position()) + kPastTheTarget);
     // Trigger volumes (coins, zones, the player's pickup reach) hide nothing.
-    const auto hits = physics->RaycastAll(position + dir, dir, static_cast<float>(objectsAndPlayer.value),
-                                          engine::core::LayerMask::All(), engine::physics::QueryTriggerInteraction::Ignore);
+    const auto hits = physics->RaycastAll(origin, dir, reach, engine::core::LayerMask::All(),
+                                          engine::physics::QueryTriggerInteraction::Ignore);
     if (hits.empty()) return;
 
     float nearestOther = kFarthestObstacle;
