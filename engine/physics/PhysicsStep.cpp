@@ -64,7 +64,9 @@ void FetchState(const std::vector<BodyState*>& bodies, size_t i, btTransform Bod
     FetchRange<true>(&(next.*pose), sizeof(btTransform));
     const btRigidBody& b = next.body;
     FetchRange(&b.getWorldTransform(), sizeof(btTransform));
-    FetchRange(reinterpret_cast<const char*>(&b) + 224, 24);  // collision flags .. activation state
+    // Bullet's collision flags .. activation state, which it keeps protected: the offset is
+    // this Bullet's layout, and only a hint (a fetch of the wrong line costs nothing else).
+    FetchRange(reinterpret_cast<const char*>(&b) + 224, 24);
     if (velocities) {
         // The inertia tensor shares its line with the update counter the setters bump.
         FetchRange<true>(&b.getInvInertiaTensorWorld(), 1);
