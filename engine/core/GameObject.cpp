@@ -30,7 +30,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type) {
     ref.gameObject_ = this;
     ref.type_ = type;
     components_.push_back(std::move(c));
-    if (transform_) transform_->quiet_ = false;  // the new one may listen
+    if (transform_) transform_->ForgetListeners();  // the new one may listen
     if (auto* b = dynamic_cast<Behaviour*>(&ref)) behaviours_.push_back(b);
     if (live_) world_->OnComponentAttached(ref);
 }

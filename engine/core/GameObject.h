@@ -95,6 +95,8 @@ private:
     bool persistent_ = false;
     bool destroyPending_ = false;
     bool live_ = false;  // registered with the world (Awake/OnEnable may run)
+    bool dying_ = false;  // being taken out of the world's object list
+    size_t index_ = 0;    // where the world's object list holds it, while live
 };
 
 template <class T>

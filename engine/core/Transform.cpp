@@ -27,18 +27,33 @@ void Transform::Changed() {
 }
 
 void Transform::Tell() {
-    // Most objects of a skeleton only draw: once none of their components listens, a move
-    // does not visit their components at all.
-    if (!quiet_) {
-        bool listened = false;
-        for (auto& c : gameObject().components_) {
+    if (!listenersKnown_) {
+        FindListeners();
+    } else {
+        uint8_t kept = 0;
+        for (uint8_t i = 0; i < listenerCount_; ++i) {
+            Component* c = listeners_[i];
             if (c->destroyed_ || !c->listensToTransform_) continue;
             c->OnTransformChanged();
-            listened = listened || c->listensToTransform_;
+            if (c->listensToTransform_) listeners_[kept++] = c;
         }
-        if (!listened) quiet_ = true;
+        listenerCount_ = kept;
     }
     for (Transform* child : children_) child->Tell();
+}
+
+void Transform::FindListeners() {
+    uint8_t n = 0;
+    bool overflow = false;
+    for (auto& c : gameObject().components_) {
+        if (c->destroyed_ || !c->listensToTransform_) continue;
+        c->OnTransformChanged();
+        if (!c->listensToTransform_) continue;
+        if (n < listeners_.size()) listeners_[n++] = c.get();
+        else overflow = true;
+    }
+    listenerCount_ = n;
+    listenersKnown_ = !overflow;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -98,10 +100,16 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     bool posed_ = false;  // the top of a posed subtree whose moves are not told yet
-    // None of the object's components listens to moves (seen once). Kept here, not on the
-    // object, so that a move through a skeleton's drawing-only objects reads only their
-    // transforms.
-    bool quiet_ = false;
+    // Which of the object's components listen to its moves, in their order, once a move
+    // has asked them all. Kept here, not on the object, so that a move through a skeleton
+    // reads only its transforms and the few components that listen (a limb's collider and
+    // body), not the object or its other components. An object with more listeners than
+    // fit is asked through its component list at every move.
+    void FindListeners();
+    void ForgetListeners() { listenersKnown_ = false; }
+    std::array<Component*, 2> listeners_{};
+    uint8_t listenerCount_ = 0;
+    bool listenersKnown_ = false;
 };
 
 }  // namespace engine::core

@@ -8,6 +8,22 @@
 
 namespace engine::core {
 
+namespace {
+// Drops the empty slots of a list whose entries know their own slot. Only the entries
+// after the first empty slot move, so a frame that lost a few recent objects (spent
+// bullets) touches those few, not every entry.
+template <class T>
+void CloseUp(std::vector<T*>& list, size_t T::*slot) {
+    auto out = std::find(list.begin(), list.end(), nullptr);
+    for (auto it = out; it != list.end(); ++it)
+        if (*it) {
+            (*it)->*slot = static_cast<size_t>(out - list.begin());
+            *out++ = *it;
+        }
+    list.erase(out, list.end());
+}
+}  // namespace
+
 World::World(WorldConfig config) : World(config, ProjectSettings::ForContent(config.contentDir)) {}
 
 World::World(WorldConfig config, ProjectSettings project)
@@ -34,6 +50,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *obj;
     ref.live_ = true;
+    ref.index_ = objects_.size();
     objects_.push_back(std::move(obj));
     if (parent) ref.transform().SetParent(parent, false);
     ref.UpdateActiveInHierarchy();
@@ -45,6 +62,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> staged, const std::ve
         o->live_ = true;
         for (auto& c : o->components_)
             if (c.get() != &o->transform()) Enlist(*c);
+        o->index_ = objects_.size();
         objects_.push_back(std::move(o));
     }
     for (GameObject* r : roots) r->UpdateActiveInHierarchy();
@@ -283,6 +301,7 @@ void World::RemoveComponentNow(Component& c) {
         behavioursDirty_ = true;
         std::erase(c.gameObject().behaviours_, b);
     }
+    c.gameObject().transform().ForgetListeners();
     auto& v = c.gameObject().components_;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &c; });
     if (it != v.end()) v.erase(it);
@@ -329,21 +348,31 @@ void World::RemoveObjectsNow(const std::vector<GameObject*>& roots) {
                     behavioursDirty_ = true;
                 }
             }
-    std::unordered_set<GameObject*> gone;
+    // No callback runs from here on, so the marks below are this call's alone. The list is
+    // closed up only from the first marked object, so that removing a few recent objects
+    // (spent bullets) costs those few, not the whole world.
+    size_t first = objects_.size();
     for (auto& r : refs)
         if (GameObject* o = r.get()) {
-            gone.insert(o);
+            o->dying_ = true;
+            first = std::min(first, o->index_);
             // Unhook from a parent that stays.
             if (Transform* p = o->transform().parent(); p && !seen.count(&p->gameObject()))
                 std::erase(p->children_, &o->transform());
         }
     // Children first so that no transform points at a freed parent while it goes.
     std::vector<std::unique_ptr<GameObject>> dying;
-    std::erase_if(objects_, [&](std::unique_ptr<GameObject>& p) {
-        if (!gone.count(p.get())) return false;
-        dying.push_back(std::move(p));
-        return true;
-    });
+    size_t kept = first;
+    for (size_t i = first; i < objects_.size(); ++i) {
+        if (objects_[i]->dying_) {
+            dying.push_back(std::move(objects_[i]));
+            continue;
+        }
+        objects_[i]->index_ = kept;
+        if (kept != i) objects_[kept] = std::move(objects_[i]);
+        ++kept;
+    }
+    objects_.resize(kept);
     for (auto it = dying.rbegin(); it != dying.rend(); ++it) it->reset();
 }
 
@@ -370,15 +399,11 @@ void World::ProcessDestroys(double now) {
 
 void World::CompactBehaviours() {
     if (byTypeDirty_) {
-        for (auto& [type, list] : byType_) {
-            std::erase(list, nullptr);
-            for (size_t i = 0; i < list.size(); ++i) list[i]->registrySlot_ = i;
-        }
+        for (auto& [type, list] : byType_) CloseUp(list, &Component::registrySlot_);
         byTypeDirty_ = false;
     }
     if (!behavioursDirty_) return;
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->loopIndex_ = i;
+    CloseUp(behaviours_, &Behaviour::loopIndex_);
     behavioursDirty_ = false;
 }
 

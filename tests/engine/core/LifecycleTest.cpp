@@ -302,3 +302,36 @@ TEST(Lifecycle, EventSubscriptionsEndWithTheirHandleAndOutliveTheEvent) {
     outlived.Raise(1);
     EXPECT_EQ(calls, 1);
 }
+
+TEST(Lifecycle, RemovalsKeepTheOtherObjectsInOrderAndANestedRemovalTakesOnlyItsOwn) {
+    auto w = MakeWorld();
+    // One object destroys another from its OnDestroy, while both are among a batch.
+    struct Taker : Behaviour {
+        GameObject* other = nullptr;
+        void OnDestroy() override {
+            if (other) world().DestroyImmediate(*other);
+        }
+    };
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 8; ++i) made.push_back(&w->CreateObject("o" + std::to_string(i)));
+    made[2]->AddComponent<Taker>().other = made[1];
+    const auto names = [&] {
+        std::string s;
+        for (auto& o : w->objects()) s += o->name + " ";
+        return s;
+    };
+    Ref<GameObject> six(made[6]);
+    w->Destroy(*made[2]);
+    w->Destroy(*made[6]);
+    w->Step(0.02f);
+    EXPECT_FALSE(six);
+    EXPECT_EQ(names(), "o0 o3 o4 o5 o7 ");
+    // The list still knows where each survivor sits: later removals take the right ones.
+    w->DestroyImmediate(*made[7]);
+    w->DestroyImmediate(*made[0]);
+    EXPECT_EQ(names(), "o3 o4 o5 ");
+    auto& late = w->CreateObject("late");
+    w->DestroyImmediate(*made[4]);
+    EXPECT_EQ(names(), "o3 o5 late ");
+    EXPECT_EQ(w->Find("late"), &late);
+}
