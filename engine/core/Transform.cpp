@@ -26,7 +26,7 @@ void Transform::Changed() {
     Tell();
 }
 
-void Transform::Tell() {
+bool Transform::Tell() {
     if (!listenersKnown_) {
         FindListeners();
     } else {
@@ -39,7 +39,20 @@ void Transform::Tell() {
         }
         listenerCount_ = kept;
     }
-    for (Transform* child : children_) child->Tell();
+    bool silent = listenersKnown_ && listenerCount_ == 0;
+    for (size_t i = 0; i < children_.size(); ++i) {
+        const std::uint64_t bit = i < 64 ? std::uint64_t{1} << i : 0;
+        if (silentChildren_ & bit) continue;
+        if (children_[i]->Tell()) silentChildren_ |= bit;
+        else silent = false;
+    }
+    return silent;
+}
+
+void Transform::Unsilence() {
+    // All the way up: a parent whose children just changed has a clear mask while its own
+    // parent may still hold it for silent.
+    for (Transform* p = parent_; p; p = p->parent_) p->silentChildren_ = 0;
 }
 
 void Transform::FindListeners() {
@@ -184,6 +197,7 @@ void Transform::SetSiblingIndex(int i) {
     std::erase(v, this);
     i = std::clamp(i, 0, static_cast<int>(v.size()));
     v.insert(v.begin() + i, this);
+    parent_->silentChildren_ = 0;
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -216,9 +230,15 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     const Vec3 wp = position();
     const Quat wr = rotation();
     const Vec3 ws = lossyScale();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) {
+        std::erase(parent_->children_, this);
+        parent_->silentChildren_ = 0;
+    }
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        Unsilence();
+    }
     if (keepWorldPose) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
         localRotation_ = (parent_ ? parent_->rotation().inverse() * wr : wr).normalized();

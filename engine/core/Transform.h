@@ -91,8 +91,11 @@ private:
     // Tells the components at and below of a move, unless a posed transform at or above
     // will tell them later.
     void Changed();
-    void Tell();
+    // Returns true when nothing at or below this transform listens.
+    bool Tell();
     void TellParentChanged();
+    // A listener may have come at or below this transform: its parents ask again.
+    void Unsilence();
 
     Vec3 localPosition_;
     Quat localRotation_;
@@ -106,10 +109,17 @@ private:
     // body), not the object or its other components. An object with more listeners than
     // fit is asked through its component list at every move.
     void FindListeners();
-    void ForgetListeners() { listenersKnown_ = false; }
+    void ForgetListeners() {
+        listenersKnown_ = false;
+        Unsilence();
+    }
     std::array<Component*, 2> listeners_{};
     uint8_t listenerCount_ = 0;
     bool listenersKnown_ = false;
+    // Bit i: nothing in the subtree of children_[i] listens (seen at a move), so a move
+    // skips it without reading it: a skeleton's drawing-only leaves cost nothing. Cleared
+    // whenever the children change or a listener may have come below.
+    std::uint64_t silentChildren_ = 0;
 };
 
 }  // namespace engine::core

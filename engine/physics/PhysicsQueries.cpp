@@ -161,19 +161,27 @@ struct RayCollector final : btBroadphaseRayCallback {
         const btCollisionShape* shape = obj->getCollisionShape();
         const btTransform& xf = obj->getWorldTransform();
         if (!owner->compound) {
-            Collider* c = owner->At(-1);
-            if (filter.Accepts(c))
-                if (auto h = RayVsLeaf(obj, *shape, xf, from, to)) Keep(c, *h);
+            Test(obj, owner->At(-1), *shape, xf);
             return true;
         }
         const auto* compound = static_cast<const btCompoundShape*>(shape);
-        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-            Collider* c = owner->At(i);
-            if (!filter.Accepts(c)) continue;
-            if (auto h = RayVsLeaf(obj, *compound->getChildShape(i), xf * compound->getChildTransform(i), from, to))
-                Keep(c, *h);
-        }
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            Test(obj, owner->At(i), *compound->getChildShape(i), xf * compound->getChildTransform(i));
         return true;
+    }
+
+    // The filter reads the collider, its state and its object, which lie elsewhere in
+    // memory; a box or a sphere is solved from what is at hand. So those are tested first
+    // and the filter is asked only about a hit (the same hits either way): a ray through a
+    // compound body's bounds meets few of its limbs.
+    void Test(btCollisionObject* obj, Collider* c, const btCollisionShape& shape, const btTransform& xf) {
+        const int type = shape.getShapeType();
+        if (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE) {
+            if (auto h = RayVsLeaf(obj, shape, xf, from, to))
+                if (filter.Accepts(c)) Keep(c, *h);
+        } else if (filter.Accepts(c)) {
+            if (auto h = RayVsLeaf(obj, shape, xf, from, to)) Keep(c, *h);
+        }
     }
 };
 

@@ -335,3 +335,51 @@ TEST(Lifecycle, RemovalsKeepTheOtherObjectsInOrderAndANestedRemovalTakesOnlyItsO
     EXPECT_EQ(names(), "o3 o5 late ");
     EXPECT_EQ(w->Find("late"), &late);
 }
+
+TEST(Lifecycle, AMoveReachesListenersThatCameBelowSubtreesItFoundSilent) {
+    struct Listener : Component {
+        int told = 0;
+        void OnTransformChanged() override { ++told; }
+    };
+    auto w = MakeWorld();
+    auto& root = w->CreateObject("Root");
+    auto& mid = w->CreateObject("Mid", &root.transform());
+    auto& leaf = w->CreateObject("Leaf", &mid.transform());
+    w->CreateObject("Mesh", &root.transform());
+    const auto move = [&] { root.transform().Rotate({0, 10, 0}); };
+    move();  // nothing listens: the whole tree is seen silent
+    move();
+    // A listener added deep down, an object with one moved under a silent subtree, and
+    // one placed among a silent parent's children: each is told at the next move.
+    auto& onLeaf = leaf.AddComponent<Listener>();
+    move();
+    EXPECT_EQ(onLeaf.told, 1);
+    auto& lone = w->CreateObject("Lone");
+    auto& onLone = lone.AddComponent<Listener>();
+    move();
+    lone.transform().SetParent(&w->Find("Mesh")->transform());
+    const int before = onLone.told;
+    move();
+    EXPECT_EQ(onLone.told, before + 1);
+    auto& late = w->CreateObject("Late", &mid.transform());
+    late.transform().SetSiblingIndex(0);
+    auto& onLate = late.AddComponent<Listener>();
+    move();
+    move();
+    EXPECT_EQ(onLate.told, 2);
+    EXPECT_EQ(onLeaf.told, 5);
+    // Once its listener is gone the leaf is silent again, and the others are still told.
+    w->DestroyImmediate(onLeaf);
+    move();
+    EXPECT_EQ(onLate.told, 3);
+    EXPECT_EQ(onLone.told, before + 4);
+    // Reordered children keep their marks: the listener moved to the front is still told.
+    auto& box = w->CreateObject("Box");
+    w->CreateObject("Plain", &box.transform());
+    auto& loud = w->CreateObject("Loud", &box.transform());
+    auto& onLoud = loud.AddComponent<Listener>();
+    box.transform().Rotate({0, 10, 0});
+    loud.transform().SetSiblingIndex(0);
+    box.transform().Rotate({0, 10, 0});
+    EXPECT_EQ(onLoud.told, 2);
+}
