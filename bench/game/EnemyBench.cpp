@@ -1,4 +1,4 @@
-// Enemies in the arena, with the player on a pillar above their yard in sight of all of
+// Enemies in the arena, with the player on a deck above their yard in sight of all of
 // them (high enough that no enemy's shot crosses another enemy):
 // sight rays, aiming, shots, the agents and the physics of `kinetic --headless`, one
 // physics step per frame (0.02 s).
@@ -29,8 +29,8 @@ using engine::core::Json;
 
 constexpr float kStep = 0.02f;
 
-// The arena without its barrels, with `n` pistol enemies in a grid over the yard and the player on a pillar
-// top 30 m above its middle.
+// The arena without its barrels, with `n` pistol enemies in a grid over the yard and the
+// player on a deck 30 m above its middle.
 Json ArenaWith(int n) {
     Json scene = *engine::core::ReadJsonFile(engine::core::DefaultContentDir() / "scenes" / "Arena.json");
     Json objects = Json::array();
@@ -42,17 +42,16 @@ Json ArenaWith(int n) {
         if (prefab == "Player") o["position"] = {0, 30, 110};
         objects.push_back(std::move(o));
     }
-    // The pillar is on the layer sight rays look through: every ray to the player's head
-    // would otherwise clip the pillar's top edge first.
-    objects.push_back({{"name", "Pillar"},
+    // The player stands on a deck over the whole yard, 10 m deep, on the layer sight rays
+    // look through, so every enemy sees him. Its underside, 20 m up, takes the shots, each
+    // near its own enemy's line, before the lines of fire draw together under the player.
+    // (On a pillar under his feet the shots met in one point and the spent copies fell back
+    // through the others' fire: a cost that grows with the square of the number of guns
+    // firing at one spot, not with the number of enemies.)
+    objects.push_back({{"name", "Deck"},
                        {"layer", "TransparentFX"},
-                       {"position", {0, 29.5, 110}},
-                       {"scale", {3, 1, 3}},
-                       {"components", Json::array({{{"type", "BoxCollider"}}})}});
-    // A roof that takes the shots that miss, so bullets do not pile up in the sky.
-    objects.push_back({{"name", "Roof"},
-                       {"position", {0, 40, 65}},
-                       {"scale", {32, 1, 152}},
+                       {"position", {0, 25, 113.5}},
+                       {"scale", {30, 10, 54}},
                        {"components", Json::array({{{"type", "BoxCollider"}}})}});
     const int columns = 10;
     for (int i = 0; i < n; ++i) {
