@@ -95,7 +95,6 @@ void Navigation::Impl::ApplyParams(NavMeshAgent& a) {
     p.height = HeightOf(a);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = (a.stopped_ || arrived) ? 0.0f : std::max(0.0f, a.speed);
-    p.collisionQueryRange = r * 12;
     p.pathOptimizationRange = r * 30;
     // Velocity-obstacle avoidance alone: Detour's separation pushes agents apart within
     // the whole query range and keeps a crowd from settling on goals close together.
@@ -105,7 +104,14 @@ void Navigation::Impl::ApplyParams(NavMeshAgent& a) {
     // has no velocity to choose. The last stretch is walked straight too: slowed down for
     // arrival, the avoidance sampling would rather stand still beside a neighbour than
     // creep on (overlaps are still pushed apart by the crowd).
-    if (p.maxSpeed > 0 && a.hasTarget_ && !(Remaining(a) < 2 * r)) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    const bool avoids = p.maxSpeed > 0 && a.hasTarget_ && !(Remaining(a) < 2 * r);
+    if (avoids) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    // Avoidance looks at the neighbours and walls within a dozen radii. Without it the
+    // neighbours only serve to push overlaps apart, so the crowd looks no farther than an
+    // overlap can reach: in a packed crowd that search was most of its cost.
+    p.collisionQueryRange = avoids ? r * 12 : r + settings.agentRadius * 2;
+    if (avoids && crowd->getAgent(a.index_)->params.collisionQueryRange < p.collisionQueryRange)
+        crowd->getEditableAgent(a.index_)->boundary.reset();  // its walls were found for the short range
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     p.userData = &a;

@@ -200,5 +200,27 @@ TEST_F(NavTest, AgentOnAKinematicBodyMovesItThroughThePhysicsAndStopsWhenAsked) 
     EXPECT_LT(agent.remainingDistance(), 0.2f);
 }
 
+TEST_F(NavTest, StandingAgentsThatOverlapArePushedApartAndAWalkerStillGoesRoundThem) {
+    sc::AddFloor(world, 20, 20);
+    nav.Build();
+    // Radius 0.4 each: 0.7 apart they overlap by a little.
+    auto& a = sc::AddAgent(world, "A", {0, 0, 0});
+    auto& b = sc::AddAgent(world, "B", {0.7f, 0, 0});
+    Frames(30);
+    EXPECT_GT(common::distance(a.transform().position(), b.transform().position()), 0.78f);
+    // One that walks through the pair's place steers round them (its avoidance looks
+    // farther than the standing ones do).
+    auto& walker = sc::AddAgent(world, "Walker", {0.35f, 0, -6});
+    ASSERT_TRUE(walker.SetDestination({0.35f, 0, 6}));
+    float closest = 10;
+    for (int i = 0; i < 60 * 5; ++i) {
+        Frames(1);
+        for (NavMeshAgent* s : {&a, &b})
+            closest = std::min(closest, common::distance(walker.transform().position(), s->transform().position()));
+    }
+    EXPECT_LT(walker.remainingDistance(), 0.2f);
+    EXPECT_GT(closest, 0.6f);
+}
+
 }  // namespace
 }  // namespace engine::nav
