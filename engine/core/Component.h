@@ -22,7 +22,9 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    // Kept on the component: a collider told of a move reaches its transform without
+    // reading its object.
+    Transform& transform() const { return *transform_; }
     World& world() const;
     const std::string& name() const;
     const std::string& tag() const;
@@ -63,6 +65,7 @@ private:
     friend class World;
     friend class Transform;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's, which it keeps for life
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

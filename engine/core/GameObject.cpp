@@ -9,6 +9,7 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
+    t->transform_ = t.get();
     t->type_ = FindTypeInfo(typeid(Transform));
     components_.push_back(std::move(t));
 }
@@ -28,6 +29,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type) {
     Component& ref = *c;
     ref.gameObject_ = this;
+    ref.transform_ = transform_;
     ref.type_ = type;
     components_.push_back(std::move(c));
     if (transform_) transform_->ForgetListeners();  // the new one may listen
