@@ -105,17 +105,23 @@ void ArenaEnemies(benchmark::State& state) {
 
 // The per-enemy scaling goal, measured so that the machine's load falls alike on every
 // figure: the enemy-free arena, 10 enemies and 100 enemies live side by side and take
-// turns, 40 frames each, and each figure is the median of its turns.
+// turns of about the same length (40 ms: 40 frames with 100, more with fewer), and each
+// figure is the median of its turns. Equal lengths matter twice: a busy spell on the
+// machine is as likely to fall in any turn, and the cold start of each turn (the caches
+// the other games emptied) weighs alike on every figure.
 void PerEnemyScaling(benchmark::State& state) {
     const int counts[] = {0, 10, 100};
     std::vector<std::unique_ptr<mapstest::HeadlessGame>> games;
+    std::vector<int> frames;
     for (int n : counts) {
         games.push_back(std::make_unique<mapstest::HeadlessGame>());
         Load(*games.back(), n);
+        const double t = SecondsPerFrame(*games.back()->world, 20);
+        frames.push_back(std::clamp(static_cast<int>(0.04 / t), 40, 8000));
     }
     std::vector<double> turns[3];
     for (auto _ : state)
-        for (size_t i = 0; i < games.size(); ++i) turns[i].push_back(SecondsPerFrame(*games[i]->world, 40));
+        for (size_t i = 0; i < games.size(); ++i) turns[i].push_back(SecondsPerFrame(*games[i]->world, frames[i]));
     const auto median = [](std::vector<double> v) {
         std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
         return v[v.size() / 2];
