@@ -42,8 +42,9 @@ RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal,
     return h;
 }
 
-// One leaf shape against the ray, as a fraction of it. Boxes and spheres are solved
-// directly (Bullet's general convex cast costs far more); other shapes go through Bullet.
+// One leaf shape against the ray, as a fraction of it. Boxes, spheres and capsules are
+// solved directly (Bullet's general convex cast costs far more); other shapes go through
+// Bullet.
 // A ray that starts inside a shape does not hit it.
 struct LeafHit {
     float fraction;
@@ -76,11 +77,10 @@ std::optional<LeafHit> RayVsBox(const btBoxShape& box, const btTransform& xf, co
     return LeafHit{enter, xf.getBasis() * n};
 }
 
-std::optional<LeafHit> RayVsSphere(const btSphereShape& sphere, const btTransform& xf, const btVector3& from,
-                                   const btVector3& to) {
-    const float r = sphere.getRadius();
-    const btVector3 m = from - xf.getOrigin();
-    const btVector3 d = to - from;
+// Where the ray from + t d (t from 0 to 1) enters the ball of radius r round `center`; a
+// ray starting inside does not.
+std::optional<LeafHit> RayVsBall(const btVector3& center, float r, const btVector3& from, const btVector3& d) {
+    const btVector3 m = from - center;
     const float a = d.length2();
     const float c = m.length2() - r * r;
     if (c < 0 || a <= 0) return std::nullopt;
@@ -90,6 +90,58 @@ std::optional<LeafHit> RayVsSphere(const btSphereShape& sphere, const btTransfor
     const float t = (-b - std::sqrt(disc)) / a;
     if (t < 0 || t > 1) return std::nullopt;
     return LeafHit{t, (m + d * t) / r};
+}
+
+std::optional<LeafHit> RayVsSphere(const btSphereShape& sphere, const btTransform& xf, const btVector3& from,
+                                   const btVector3& to) {
+    return RayVsBall(xf.getOrigin(), sphere.getRadius(), from, to - from);
+}
+
+// Bullet's capsule: a segment of half height h along its up axis, swept by radius r. The
+// nearest entry of the ray into the cylinder between the caps or into either cap sphere.
+std::optional<LeafHit> RayVsCapsule(const btCapsuleShape& capsule, const btTransform& xf, const btVector3& from,
+                                    const btVector3& to) {
+    const int up = capsule.getUpAxis();
+    const float r = capsule.getRadius();
+    const float h = capsule.getHalfHeight();
+    const btVector3 o = xf.invXform(from);
+    const btVector3 d = xf.getBasis().transpose() * (to - from);
+    // Inside (nearer the segment than r) is no hit, as for the other shapes.
+    const float along = std::clamp(o[up], -h, h);
+    btVector3 axisPoint(0, 0, 0);
+    axisPoint[up] = along;
+    if ((o - axisPoint).length2() < r * r) return std::nullopt;
+    std::optional<float> best;
+    btVector3 normal(0, 0, 0);
+    // The side: the ray projected across the axis against a circle of radius r.
+    btVector3 oc = o, dc = d;
+    oc[up] = 0;
+    dc[up] = 0;
+    const float a = dc.length2();
+    if (a > 0) {
+        const float b = oc.dot(dc);
+        const float c = oc.length2() - r * r;
+        const float disc = b * b - a * c;
+        if (disc >= 0 && b < 0) {
+            const float t = (-b - std::sqrt(disc)) / a;
+            const float y = o[up] + d[up] * t;
+            if (t >= 0 && t <= 1 && y >= -h && y <= h) {
+                best = t;
+                normal = (oc + dc * t) / r;
+            }
+        }
+    }
+    // The caps.
+    for (const float end : {-h, h}) {
+        btVector3 center(0, 0, 0);
+        center[up] = end;
+        if (auto cap = RayVsBall(center, r, o, d); cap && (!best || cap->fraction < *best)) {
+            best = cap->fraction;
+            normal = cap->normal;
+        }
+    }
+    if (!best) return std::nullopt;
+    return LeafHit{*best, xf.getBasis() * normal};
 }
 
 struct LeafCallback final : btCollisionWorld::RayResultCallback {
@@ -110,6 +162,7 @@ std::optional<LeafHit> RayVsLeaf(btCollisionObject* obj, const btCollisionShape&
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: return RayVsBox(static_cast<const btBoxShape&>(shape), xf, from, to);
         case SPHERE_SHAPE_PROXYTYPE: return RayVsSphere(static_cast<const btSphereShape&>(shape), xf, from, to);
+        case CAPSULE_SHAPE_PROXYTYPE: return RayVsCapsule(static_cast<const btCapsuleShape&>(shape), xf, from, to);
         default: {
             LeafCallback cb;
             btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),

@@ -126,6 +126,44 @@ TEST_F(PhysicsTest, ClosestPointLiesOnTheShapeOrIsThePointItself) {
     EXPECT_EQ(c.ClosestPoint({3, 0, 0}), Vec3(3, 0, 0)) << "disabled";
 }
 
+TEST_F(PhysicsTest, RaysMeetACapsuleOnItsSideAndCapsAndNotFromInside) {
+    // Radius 0.5, height 3 along x (its caps' centres at x = +-1), turned 90 degrees about z
+    // so that it stands along y, at (10, 0, 0).
+    auto& go = world.CreateObject("Capsule");
+    go.transform().SetPositionAndRotation({10, 0, 0}, common::Quat::fromEuler({0, 0, 90}));
+    auto& cap = go.AddComponent<CapsuleCollider>();
+    cap.SetHeight(3);
+    cap.SetDirection(0);
+    struct Case {
+        Vec3 from, dir;
+        float distance;  // < 0: no hit
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {{0, 0.4f, 0}, {1, 0, 0}, 9.5f, {-1, 0, 0}},                  // the side
+        {{10, 5, 0}, {0, -1, 0}, 3.5f, {0, 1, 0}},                    // the top of the upper cap
+        {{10.3f, -5, 0}, {0, 1, 0}, 3.6f, {0.6f, -0.8f, 0}},          // the lower cap, off its axis
+        {{0, 1.3f, 0}, {1, 0, 0}, 9.6f, {-0.8f, 0.6f, 0}},            // level with the upper cap
+        {{0, 1.7f, 0}, {1, 0, 0}, -1, {}},                            // above it
+        {{10, 0.5f, 0}, {1, 0, 0}, -1, {}},                           // starts inside
+        {{0, 0, 0.6f}, {1, 0, 0}, -1, {}},                            // passes beside it
+    };
+    for (const Case& k : cases) {
+        const auto hit = physics.Raycast(k.from, k.dir, 100);
+        SCOPED_TRACE(testing::Message() << "from " << k.from.x << "," << k.from.y << "," << k.from.z);
+        if (k.distance < 0) {
+            EXPECT_FALSE(hit && hit->collider == &cap);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, &cap);
+        EXPECT_NEAR(hit->distance, k.distance, 1e-4f);
+        EXPECT_NEAR(hit->normal.x, k.normal.x, 1e-4f);
+        EXPECT_NEAR(hit->normal.y, k.normal.y, 1e-4f);
+        EXPECT_NEAR(hit->normal.z, k.normal.z, 1e-4f);
+    }
+}
+
 TEST_F(PhysicsTest, BoundsFollowTheObjectAndItsScale) {
     auto& go = world.CreateObject("Box");
     auto& box = go.AddComponent<BoxCollider>();
