@@ -55,6 +55,11 @@ void Transform::Unsilence() {
     for (Transform* p = parent_; p; p = p->parent_) p->silentChildren_ = 0;
 }
 
+void Transform::DropChild(Transform* child) {
+    std::erase(children_, child);
+    silentChildren_ = 0;
+}
+
 void Transform::FindListeners() {
     uint8_t n = 0;
     bool overflow = false;
@@ -230,10 +235,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     const Vec3 wp = position();
     const Quat wr = rotation();
     const Vec3 ws = lossyScale();
-    if (parent_) {
-        std::erase(parent_->children_, this);
-        parent_->silentChildren_ = 0;
-    }
+    if (parent_) parent_->DropChild(this);
     parent_ = newParent;
     if (parent_) {
         parent_->children_.push_back(this);

@@ -96,6 +96,14 @@ private:
     void TellParentChanged();
     // A listener may have come at or below this transform: its parents ask again.
     void Unsilence();
+    // Takes `child` out of the children (their silent marks start over).
+    void DropChild(Transform* child);
+    // Asks the object's components which of them listen, telling them of the move.
+    void FindListeners();
+    void ForgetListeners() {
+        listenersKnown_ = false;
+        Unsilence();
+    }
 
     Vec3 localPosition_;
     Quat localRotation_;
@@ -108,11 +116,6 @@ private:
     // reads only its transforms and the few components that listen (a limb's collider and
     // body), not the object or its other components. An object with more listeners than
     // fit is asked through its component list at every move.
-    void FindListeners();
-    void ForgetListeners() {
-        listenersKnown_ = false;
-        Unsilence();
-    }
     std::array<Component*, 2> listeners_{};
     uint8_t listenerCount_ = 0;
     bool listenersKnown_ = false;

@@ -357,10 +357,8 @@ void World::RemoveObjectsNow(const std::vector<GameObject*>& roots) {
             o->dying_ = true;
             first = std::min(first, o->index_);
             // Unhook from a parent that stays.
-            if (Transform* p = o->transform().parent(); p && !seen.count(&p->gameObject())) {
-                std::erase(p->children_, &o->transform());
-                p->silentChildren_ = 0;
-            }
+            if (Transform* p = o->transform().parent(); p && !seen.count(&p->gameObject()))
+                p->DropChild(&o->transform());
         }
     // Children first so that no transform points at a freed parent while it goes.
     std::vector<std::unique_ptr<GameObject>> dying;

@@ -157,6 +157,12 @@ struct LeafCallback final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The shapes RayVsLeaf solves itself rather than through Bullet.
+bool SolvedDirectly(const btCollisionShape& shape) {
+    const int type = shape.getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
 std::optional<LeafHit> RayVsLeaf(btCollisionObject* obj, const btCollisionShape& shape, const btTransform& xf,
                                  const btVector3& from, const btVector3& to) {
     switch (shape.getShapeType()) {
@@ -224,12 +230,11 @@ struct RayCollector final : btBroadphaseRayCallback {
     }
 
     // The filter reads the collider, its state and its object, which lie elsewhere in
-    // memory; a box or a sphere is solved from what is at hand. So those are tested first
+    // memory; a shape solved directly needs only what is at hand. So those are tested first
     // and the filter is asked only about a hit (the same hits either way): a ray through a
     // compound body's bounds meets few of its limbs.
     void Test(btCollisionObject* obj, Collider* c, const btCollisionShape& shape, const btTransform& xf) {
-        const int type = shape.getShapeType();
-        if (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE) {
+        if (SolvedDirectly(shape)) {
             if (auto h = RayVsLeaf(obj, shape, xf, from, to))
                 if (filter.Accepts(c)) Keep(c, *h);
         } else if (filter.Accepts(c)) {
