@@ -37,8 +37,10 @@ Json ArenaWith(int n) {
     for (Json& o : scene["objects"]) {
         const std::string prefab = o.value("prefab", "");
         // No barrels either: one set off by a stray shot would kill a third of the
-        // enemies in the middle of a measurement.
-        if (prefab.rfind("Enemy", 0) == 0 || prefab == "Barrel") continue;
+        // enemies in the middle of a measurement. Nor the milk: the back rows of a
+        // hundred would stand in its trigger, each paying for a contact every frame that
+        // no enemy of the front row pays.
+        if (prefab.rfind("Enemy", 0) == 0 || prefab == "Barrel" || o.value("name", "") == "Milk") continue;
         if (prefab == "Player") o["position"] = {0, 30, 110};
         objects.push_back(std::move(o));
     }
