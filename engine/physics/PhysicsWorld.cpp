@@ -9,6 +9,9 @@
 #include <new>
 
 #include <sys/mman.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "common/Assert.h"
 #include "engine/core/GameObject.h"
@@ -269,17 +272,21 @@ public:
     void* Take() {
         if (free_) {
             void* slot = free_;
+            Unpoison(slot, sizeof(void*));
             free_ = *static_cast<void**>(slot);
+            Unpoison(slot, size_);
             return slot;
         }
         if (static_cast<size_t>(end_ - next_) < size_) Grow();  // no block yet: both null, 0 left
         void* slot = next_;
         next_ += size_;
+        Unpoison(slot, size_);
         return slot;
     }
     void Give(void* slot) {
         *static_cast<void**>(slot) = free_;
         free_ = slot;
+        Poison(slot, size_);
     }
 
 private:
@@ -289,9 +296,22 @@ private:
 #ifdef MADV_HUGEPAGE
         madvise(block, kBlock, MADV_HUGEPAGE);
 #endif
+        Poison(block, kBlock);
         blocks_.push_back(block);
         next_ = block;
         end_ = block + kBlock;
+    }
+    // Under the address sanitizer a slot not handed out is unreadable, so a state used
+    // after its body went is caught as it would be without the pool.
+    static void Poison([[maybe_unused]] void* p, [[maybe_unused]] size_t bytes) {
+#ifdef __SANITIZE_ADDRESS__
+        __asan_poison_memory_region(p, bytes);
+#endif
+    }
+    static void Unpoison([[maybe_unused]] void* p, [[maybe_unused]] size_t bytes) {
+#ifdef __SANITIZE_ADDRESS__
+        __asan_unpoison_memory_region(p, bytes);
+#endif
     }
     size_t size_;
     void* free_ = nullptr;
