@@ -9,6 +9,8 @@
 //   MassRagdoll/N      the 10 frames after all N enemies are killed at once (one
 //                      iteration = those 10 frames; the time shown is per frame).
 //                      Goal: at most 2 ms per frame with 30.
+//   EnemyFrames/N      40 frames with N enemies, once: what scripts/enemy-instructions
+//                      counts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -153,8 +155,23 @@ void MassRagdoll(benchmark::State& state) {
     }
 }
 
+// A fixed stretch of 40 frames, for `scripts/enemy-instructions`, which counts the
+// instructions inside `CountedFrames` with callgrind: a count does not move with the
+// machine's load as the timings above do, so it tells work that grows with the number of
+// enemies apart from the memory's share.
+__attribute__((noinline)) void CountedFrames(engine::core::World& world) {
+    for (int i = 0; i < 40; ++i) world.Step(kStep);
+}
+
+void EnemyFrames(benchmark::State& state) {
+    mapstest::HeadlessGame game;
+    Load(game, static_cast<int>(state.range(0)));
+    for (auto _ : state) CountedFrames(*game.world);
+}
+
 BENCHMARK(ArenaEnemies)->ArgName("enemies")->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(PerEnemyScaling)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(MassRagdoll)->ArgName("enemies")->Arg(30)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnemyFrames)->ArgName("enemies")->Arg(0)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
