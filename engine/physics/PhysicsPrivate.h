@@ -340,5 +340,7 @@ Collider* LeafCollider(const btCollisionObjectWrapper* wrap);
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b);
 // Layer bit and matrix row used for filtering.
 int LayerOf(const Collider& c);
+// Rebuilds a broadphase tree exactly as Bullet's btDbvt::optimizeTopDown() does, faster.
+void RebuildTopDown(btDbvt& tree);
 
 }  // namespace engine::physics

@@ -32,7 +32,7 @@ void PhysicsWorld::Impl::Step(float dt) {
         dynamics.stepSimulation(dt, 0, dt);
     }
     ++stepIndex;
-    if (optimizeInSteps > 0 && --optimizeInSteps == 0) broadphase.m_sets[1].optimizeTopDown();  // the resting tree
+    if (optimizeInSteps > 0 && --optimizeInSteps == 0) RebuildTopDown(broadphase.m_sets[1]);  // the resting tree
     WritePoses();
     CollectAndDispatch();
 }

@@ -699,7 +699,8 @@ void PhysicsWorld::Impl::Flush() {
     if (anyDirty) Flush();  // placing may have marked more (rare)
     constexpr int kBurst = 256;
     if (insertedSinceOptimize >= kBurst) {
-        broadphase.optimize();
+        RebuildTopDown(broadphase.m_sets[0]);  // what broadphase.optimize() does
+        RebuildTopDown(broadphase.m_sets[1]);
         insertedSinceOptimize = 0;
         optimizeInSteps = 3;  // Bullet moves resting proxies to its fixed tree after two steps
     }
