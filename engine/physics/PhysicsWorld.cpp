@@ -8,10 +8,8 @@
 #include <cmath>
 #include <new>
 
-#include <sys/mman.h>
-#ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/asan_interface.h>
-#endif
+#include <sys/mman.h>
 
 #include "common/Assert.h"
 #include "engine/core/GameObject.h"
@@ -263,6 +261,8 @@ btRigidBody::btRigidBodyConstructionInfo BodyInfo(const PhysicsWorld::Impl& w, c
 
 // Slots of one size cut from large blocks, in address order while fresh, and reused
 // through a free list; blocks are kept for the next level. One thread, like the worlds.
+// Under the address sanitizer a slot not handed out is unreadable (the macros do nothing
+// in other builds), so a state used after its body went is caught as without the pool.
 // A block is one 2 MiB page where the system allows it: a step walks every body several
 // times, and with thousands of them small pages would cost a page-table walk per body
 // and pass.
@@ -272,21 +272,21 @@ public:
     void* Take() {
         if (free_) {
             void* slot = free_;
-            Unpoison(slot, sizeof(void*));
+            ASAN_UNPOISON_MEMORY_REGION(slot, sizeof(void*));
             free_ = *static_cast<void**>(slot);
-            Unpoison(slot, size_);
+            ASAN_UNPOISON_MEMORY_REGION(slot, size_);
             return slot;
         }
         if (static_cast<size_t>(end_ - next_) < size_) Grow();  // no block yet: both null, 0 left
         void* slot = next_;
         next_ += size_;
-        Unpoison(slot, size_);
+        ASAN_UNPOISON_MEMORY_REGION(slot, size_);
         return slot;
     }
     void Give(void* slot) {
         *static_cast<void**>(slot) = free_;
         free_ = slot;
-        Poison(slot, size_);
+        ASAN_POISON_MEMORY_REGION(slot, size_);
     }
 
 private:
@@ -296,22 +296,10 @@ private:
 #ifdef MADV_HUGEPAGE
         madvise(block, kBlock, MADV_HUGEPAGE);
 #endif
-        Poison(block, kBlock);
+        ASAN_POISON_MEMORY_REGION(block, kBlock);
         blocks_.push_back(block);
         next_ = block;
         end_ = block + kBlock;
-    }
-    // Under the address sanitizer a slot not handed out is unreadable, so a state used
-    // after its body went is caught as it would be without the pool.
-    static void Poison([[maybe_unused]] void* p, [[maybe_unused]] size_t bytes) {
-#ifdef __SANITIZE_ADDRESS__
-        __asan_poison_memory_region(p, bytes);
-#endif
-    }
-    static void Unpoison([[maybe_unused]] void* p, [[maybe_unused]] size_t bytes) {
-#ifdef __SANITIZE_ADDRESS__
-        __asan_unpoison_memory_region(p, bytes);
-#endif
     }
     size_t size_;
     void* free_ = nullptr;
