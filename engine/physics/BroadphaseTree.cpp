@@ -158,10 +158,8 @@ btDbvtNode* TopDown(btDbvt& tree, btDbvtNode** leaves, int count) {
     const btVector3 axes[] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
     // The axis whose plane through the centre halves the nodes most evenly.
     int sides[3][2] = {};
-    for (int i = 0; i < count; ++i) {
-        const btVector3 x = leaves[i]->volume.Center() - origin;
-        for (int k = 0; k < 3; ++k) ++sides[k][btDot(x, axes[k]) > 0 ? 1 : 0];
-    }
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k) ++sides[k][LeftOf(leaves[i], origin, axes[k]) ? 0 : 1];
     int best = -1, bestImbalance = count;
     for (int k = 0; k < 3; ++k)
         if (sides[k][0] > 0 && sides[k][1] > 0) {

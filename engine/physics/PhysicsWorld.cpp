@@ -272,9 +272,8 @@ public:
     void* Take() {
         if (free_) {
             void* slot = free_;
-            ASAN_UNPOISON_MEMORY_REGION(slot, sizeof(void*));
-            free_ = *static_cast<void**>(slot);
             ASAN_UNPOISON_MEMORY_REGION(slot, size_);
+            free_ = *static_cast<void**>(slot);
             return slot;
         }
         if (static_cast<size_t>(end_ - next_) < size_) Grow();  // no block yet: both null, 0 left
