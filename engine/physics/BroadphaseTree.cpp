@@ -1,5 +1,6 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -163,7 +164,7 @@ btDbvtNode* TopDown(btDbvt& tree, btDbvtNode** leaves, int count) {
     int best = -1, bestImbalance = count;
     for (int k = 0; k < 3; ++k)
         if (sides[k][0] > 0 && sides[k][1] > 0) {
-            const int imbalance = sides[k][0] > sides[k][1] ? sides[k][0] - sides[k][1] : sides[k][1] - sides[k][0];
+            const int imbalance = std::abs(sides[k][0] - sides[k][1]);
             if (imbalance < bestImbalance) {
                 best = k;
                 bestImbalance = imbalance;
