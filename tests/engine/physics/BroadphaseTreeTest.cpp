@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
